@@ -1,0 +1,41 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include "host/common/shots.hpp"
+
+#ifndef TUMBLEX_VERSION
+#define TUMBLEX_VERSION "0.0.0"
+#endif
+
+namespace tumblex::app {
+
+int parse_options(int argc, char** argv, Options& options) {
+  CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
+  cli.set_version_flag("--version", std::string("tumblex ") + TUMBLEX_VERSION);
+  auto* headless =
+      cli.add_flag("--headless", options.headless,
+                   "Run with no window and no sound under virtual time, replaying --keys");
+  cli.add_option("--keys", options.keys, "Key script to replay (- for standard input)")
+      ->needs(headless);
+  cli.add_option("--trace", options.trace, "Write the run's trace (JSON Lines) to FILE");
+  cli.add_option("--shots", options.shots, "Write PNG pictures of the run into DIR");
+  std::string frames;
+  auto* shot_frames = cli.add_option("--shot-frames", frames,
+                                     "Also picture the end of these frames of play, e.g. 1,50,200");
+  cli.add_option("--wav", options.wav, "Render the run's sound to a 48 kHz WAV file")
+      ->needs(headless);
+  try {
+    cli.parse(argc, argv);
+    if (options.headless && options.keys.empty())
+      throw CLI::RequiredError("--keys is needed with --headless");
+    if (*shot_frames && !host::parse_frame_list(frames, options.shot_frames))
+      throw CLI::ValidationError("--shot-frames", "expected frame numbers like 1,50,200");
+  } catch (const CLI::ParseError& e) {
+    const int status = cli.exit(e);
+    return status == 0 ? 0 : 2;
+  }
+  return -1;
+}
+
+}  // namespace tumblex::app

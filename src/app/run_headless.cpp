@@ -1,0 +1,51 @@
+#include "app/run_headless.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "device/halt.hpp"
+#include "device/machine.hpp"
+#include "game/program_flow.hpp"
+#include "host/common/key_script.hpp"
+#include "host/common/shots.hpp"
+#include "host/common/trace_file.hpp"
+#include "host/headless/headless_host.hpp"
+
+namespace tumblex::app {
+namespace {
+
+int fail(const std::string& message, int status) {
+  std::fprintf(stderr, "tumblex: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int run_headless(const Options& options) {
+  std::string error;
+  const auto script = host::load_key_script(options.keys, error);
+  if (!script) return fail(error, 2);
+  host::Shots shots;
+  if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
+    return fail(error, 2);
+  host::TraceFile trace;
+  if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
+
+  host::HeadlessHost host(*script, &shots);
+  device::Machine machine(host, script->start);
+  if (!options.trace.empty()) machine.trace().attach(&trace);
+  int status = 0;
+  const char* report = nullptr;
+  try {
+    status = game::run_program(machine);
+  } catch (const device::Halt& halt) {
+    status = halt.status;
+    report = halt.message;
+  }
+  if (report != nullptr) std::fprintf(stderr, "%s\n", report);
+  if (!trace.close(error)) return fail(error, 1);
+  if (!shots.error().empty()) return fail(shots.error(), 1);
+  return status;
+}
+
+}  // namespace tumblex::app

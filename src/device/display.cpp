@@ -1,0 +1,119 @@
+#include "device/display.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "device/halt.hpp"
+#include "device/rounding.hpp"
+
+namespace tumblex::device {
+namespace {
+
+bool on_screen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+}  // namespace
+
+void Display::set_mode() {
+  if (mode_set_) return;
+  mode_set_ = true;
+  pixels_.fill(0);
+  colour_ = 15;
+  touch();
+}
+
+void Display::clear() {
+  pixels_.fill(0);
+  touch();
+}
+
+void Display::set_pixel(float x, float y, int c) {
+  const int px = round_half_even(x);
+  const int py = round_half_even(y);
+  if (!on_screen(px, py)) return;
+  pixels_[py * kScreenWidth + px] = static_cast<std::uint8_t>(resolve(c));
+  touch();
+}
+
+void Display::line(float x1, float y1, float x2, float y2, int c) {
+  int ax = round_half_even(x1), ay = round_half_even(y1);
+  int bx = round_half_even(x2), by = round_half_even(y2);
+  const auto colour = static_cast<std::uint8_t>(resolve(c));
+  touch();
+  if (ax == bx) {  // vertical: clip the span, then walk it
+    if (ax < 0 || ax >= kScreenWidth) return;
+    const int top = std::max(std::min(ay, by), 0);
+    const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
+    for (int y = top; y <= bottom; ++y) pixels_[y * kScreenWidth + ax] = colour;
+    return;
+  }
+  if (ay == by) {
+    if (ay < 0 || ay >= kScreenHeight) return;
+    const int left = std::max(std::min(ax, bx), 0);
+    const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
+    if (left <= right) std::memset(&pixels_[ay * kScreenWidth + left], colour, right - left + 1);
+    return;
+  }
+  // Bresenham, skipping the points that fall off the screen.
+  const int dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
+  const int dy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    if (on_screen(ax, ay)) pixels_[ay * kScreenWidth + ax] = colour;
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += sy;
+    }
+  }
+}
+
+void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
+  const int ax = round_half_even(x1), ay = round_half_even(y1);
+  const int bx = round_half_even(x2), by = round_half_even(y2);
+  const int left = std::max(std::min(ax, bx), 0);
+  const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
+  const int top = std::max(std::min(ay, by), 0);
+  const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
+  if (left > right || top > bottom) return;
+  const auto colour = static_cast<std::uint8_t>(resolve(c));
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  for (int y = top; y <= bottom; ++y) std::memset(&pixels_[y * kScreenWidth + left], colour, width);
+  touch();
+}
+
+Image Display::capture(float x1, float y1, float x2, float y2) const {
+  const int ax = round_half_even(x1), ay = round_half_even(y1);
+  const int bx = round_half_even(x2), by = round_half_even(y2);
+  const int left = std::min(ax, bx), right = std::max(ax, bx);
+  const int top = std::min(ay, by), bottom = std::max(ay, by);
+  if (!on_screen(left, top) || !on_screen(right, bottom)) illegal_function_call();
+  Image image;
+  image.width = right - left + 1;
+  image.height = bottom - top + 1;
+  image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(&image.pixels[static_cast<std::size_t>(y * image.width)],
+                &pixels_[(top + y) * kScreenWidth + left], static_cast<std::size_t>(image.width));
+  return image;
+}
+
+void Display::draw_xor(float x, float y, const Image& image) {
+  const int left = round_half_even(x), top = round_half_even(y);
+  if (image.width <= 0 || image.height <= 0) return;
+  if (!on_screen(left, top) || !on_screen(left + image.width - 1, top + image.height - 1))
+    illegal_function_call();
+  const std::uint8_t* src = image.pixels.data();
+  for (int row = 0; row < image.height; ++row) {
+    std::uint8_t* dst = &pixels_[(top + row) * kScreenWidth + left];
+    for (int col = 0; col < image.width; ++col) dst[col] ^= *src++;
+  }
+  touch();
+}
+
+}  // namespace tumblex::device

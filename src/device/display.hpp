@@ -1,0 +1,53 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "device/image.hpp"
+
+namespace tumblex::device {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+
+using Pixels = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+// The 320 x 200 screen of palette indices and its drawing operations.
+// Coordinates are fractional: each goes to the nearest pixel, halves to even.
+class Display {
+ public:
+  static constexpr int kCurrentColour = -1;
+
+  void set_mode();
+  void clear();
+
+  void set_colour(int c) { colour_ = c & 0xFF; }
+  int colour() const { return colour_; }
+
+  void set_pixel(float x, float y, int c = kCurrentColour);
+  void line(float x1, float y1, float x2, float y2, int c = kCurrentColour);
+  void fill_box(float x1, float y1, float x2, float y2, int c = kCurrentColour);
+  // Both corners are included; a rectangle not wholly on the screen is an illegal call.
+  Image capture(float x1, float y1, float x2, float y2) const;
+  // Each pixel becomes screen XOR image; an image not wholly on the screen is an illegal call.
+  void draw_xor(float x, float y, const Image& image);
+
+  // Direct cell access for the text grid.
+  std::uint8_t* row(int y) { return pixels_.data() + y * kScreenWidth; }
+  void touch() { ++revision_; }
+
+  const Pixels& pixels() const { return pixels_; }
+  std::uint8_t at(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+  // Grows with every change of the picture: a host presents when it has moved.
+  std::uint64_t revision() const { return revision_; }
+  bool mode_set() const { return mode_set_; }
+
+ private:
+  int resolve(int c) const { return c == kCurrentColour ? colour_ : (c & 0xFF); }
+
+  Pixels pixels_{};
+  int colour_ = 15;
+  bool mode_set_ = false;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace tumblex::device

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tumblex::device {
+
+// One glyph: 8 rows top to bottom; in each row bit 7 is the leftmost pixel.
+using Glyph = std::array<std::uint8_t, 8>;
+
+// Glyphs for character codes 0..255; codes outside 32..126 are blank.
+const std::array<Glyph, 256>& font_8x8();
+
+}  // namespace tumblex::device

@@ -1,0 +1,81 @@
+#include "device/text.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "device/font.hpp"
+#include "device/halt.hpp"
+
+namespace tumblex::device {
+
+void TextGrid::locate(int row, int column) {
+  if (row < 1 || row > kPrintRows || column < 1 || column > kTextColumns) illegal_function_call();
+  row_ = row;
+  column_ = column;
+}
+
+void TextGrid::next_row() {
+  column_ = 1;
+  if (row_ < kPrintRows) {
+    ++row_;
+    return;
+  }
+  // Scroll rows 1..24 up by one cell row; the new bottom row is blank.
+  constexpr int kCell = 8;
+  constexpr int kScrolled = (kPrintRows - 1) * kCell;
+  std::memmove(display_.row(0), display_.row(kCell), kScrolled * kScreenWidth);
+  std::memset(display_.row(kScrolled), 0, kCell * kScreenWidth);
+  display_.touch();
+}
+
+void TextGrid::put_char(unsigned char ch) {
+  if (column_ > kTextColumns) next_row();
+  const Glyph& glyph = font_8x8()[ch];
+  const auto ink = static_cast<std::uint8_t>(display_.colour());
+  const int x0 = (column_ - 1) * 8;
+  const int y0 = (row_ - 1) * 8;
+  for (int y = 0; y < 8; ++y) {
+    std::uint8_t* dst = display_.row(y0 + y) + x0;
+    const unsigned bits = glyph[static_cast<std::size_t>(y)];
+    for (int x = 0; x < 8; ++x) dst[x] = (bits & (0x80u >> x)) ? ink : 0;
+  }
+  ++column_;
+}
+
+void TextGrid::print(std::string_view text, bool newline) {
+  const auto columns_left = static_cast<std::size_t>(kTextColumns + 1 - column_);
+  if (text.size() > columns_left && column_ > 1) next_row();
+  for (char ch : text) put_char(static_cast<unsigned char>(ch));
+  if (newline) next_row();
+  display_.touch();
+}
+
+void TextGrid::print_number(float value, bool newline) {
+  char buffer[24];
+  const int length = format_number(value, buffer);
+  print(std::string_view(buffer, static_cast<std::size_t>(length)), newline);
+}
+
+int format_number(float value, char (&out)[24]) {
+  if (value == 0.0f) value = 0.0f;  // no minus sign on a negative zero
+  char digits[20];
+  // 7 significant digits; whole values print without a point, large and tiny ones
+  // with an exponent.
+  int n = std::snprintf(digits, sizeof digits, "%.7G", static_cast<double>(value));
+  if (n < 0 || n >= static_cast<int>(sizeof digits)) n = 0;
+  int length = 0;
+  const char* body = digits;
+  if (body[0] == '-') {
+    out[length++] = '-';
+    ++body;
+    --n;
+  } else {
+    out[length++] = ' ';
+  }
+  std::memcpy(out + length, body, static_cast<std::size_t>(n));
+  length += n;
+  out[length++] = ' ';
+  return length;
+}
+
+}  // namespace tumblex::device

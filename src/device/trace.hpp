@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tumblex::device {
+
+// Where finished trace lines go (a file, memory, nowhere).
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  // One JSON object, without the line end.
+  virtual void write_line(std::string_view line) = 0;
+};
+
+// Builds one JSON Lines record at a time in a fixed buffer: no allocation.
+// Numbers of play are singles written in their shortest round-trip form.
+class Trace {
+ public:
+  void attach(TraceSink* sink) { sink_ = sink; }
+  bool on() const { return sink_ != nullptr; }
+
+  Trace& begin(std::string_view ev);
+  Trace& field(std::string_view name, long long value);
+  Trace& field(std::string_view name, int value) { return field(name, static_cast<long long>(value)); }
+  Trace& field(std::string_view name, float value);
+  Trace& field(std::string_view name, std::string_view text);
+  Trace& field(std::string_view name, const char* text) { return field(name, std::string_view(text)); }
+  // "name":[[x,y],...] written pair by pair.
+  Trace& begin_pairs(std::string_view name);
+  Trace& pair(float x, float y);
+  Trace& end_pairs();
+  void end();
+
+ private:
+  void put(std::string_view s);
+  void put(char c);
+  void put_name(std::string_view name);
+  void put_float(float v);
+  void put_string(std::string_view s);
+
+  TraceSink* sink_ = nullptr;
+  std::array<char, 8192> line_{};
+  std::size_t size_ = 0;
+  bool first_pair_ = true;
+};
+
+}  // namespace tumblex::device

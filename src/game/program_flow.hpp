@@ -1,0 +1,10 @@
+#pragma once
+#include "device/machine.hpp"
+
+namespace tumblex::game {
+
+// The whole program on a machine, from setting the display mode to the end of
+// the credits screen. Returns the exit status.
+int run_program(device::Machine& machine);
+
+}  // namespace tumblex::game
