@@ -1,7 +1,5 @@
-#include <cstdio>
-#include <string>
-
 #include "app/options.hpp"
+#include "app/run_desktop.hpp"
 #include "app/run_headless.hpp"
 
 int main(int argc, char** argv) {
@@ -9,7 +7,5 @@ int main(int argc, char** argv) {
   if (const int status = tumblex::app::parse_options(argc, argv, options); status >= 0)
     return status;
   if (options.headless) return tumblex::app::run_headless(options);
-  std::fputs("tumblex: the desktop window is not available in this build; use --headless\n",
-             stderr);
-  return 1;
+  return tumblex::app::run_desktop(options);
 }

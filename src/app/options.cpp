@@ -25,6 +25,27 @@ int parse_options(int argc, char** argv, Options& options) {
                                      "Also picture the end of these frames of play, e.g. 1,50,200");
   cli.add_option("--wav", options.wav, "Render the run's sound to a 48 kHz WAV file")
       ->needs(headless);
+  cli.add_option("--scale", options.scale, "Window size as a multiple of 320 x 240")
+      ->check(CLI::Range(1, 16))
+      ->excludes(headless);
+  cli.add_flag("--integer-scale", options.integer_scale,
+               "Scale the picture by whole steps only (no final smoothing step)")
+      ->excludes(headless);
+  cli.add_flag("--square-pixels", options.square_pixels,
+               "Show pixels square (320 x 200) instead of at the 4:3 shape of a VGA monitor")
+      ->excludes(headless);
+  cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen")
+      ->excludes(headless);
+  cli.add_option("--volume", options.volume, "Speaker volume, 0 to 100 (default 50)")
+      ->check(CLI::Range(0, 100))
+      ->excludes(headless);
+  cli.add_flag("--mute", options.mute, "No sound")->excludes(headless);
+  auto* record = cli.add_option("--record", options.record,
+                                "Write the session as a key script to FILE as it is played");
+  record->excludes(headless);
+  cli.add_option("--replay", options.replay, "Show a recorded key script in the window in real time")
+      ->excludes(headless)
+      ->excludes(record);
   try {
     cli.parse(argc, argv);
     if (options.headless && options.keys.empty())

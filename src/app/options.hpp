@@ -11,6 +11,16 @@ struct Options {
   std::string shots;
   std::vector<int> shot_frames;
   std::string wav;
+
+  // The desktop window.
+  int scale = 0;  // 0: the default window size
+  bool integer_scale = false;
+  bool square_pixels = false;
+  bool fullscreen = false;
+  int volume = 50;
+  bool mute = false;
+  std::string record;
+  std::string replay;
 };
 
 // Fills `options` from the command line. Returns -1 to go on, or the exit

@@ -1,6 +1,8 @@
 #include "app/run_headless.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "device/halt.hpp"
@@ -10,6 +12,8 @@
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/headless/headless_host.hpp"
+#include "host/sound/sound_recording.hpp"
+#include "host/sound/wav_file.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -30,8 +34,11 @@ int run_headless(const Options& options) {
     return fail(error, 2);
   host::TraceFile trace;
   if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
+  host::WavFile wav;
+  if (!options.wav.empty() && !wav.open(options.wav, error)) return fail(error, 2);
 
-  host::HeadlessHost host(*script, &shots);
+  host::SoundRecording sound;
+  host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);
   device::Machine machine(host, script->start);
   if (!options.trace.empty()) machine.trace().attach(&trace);
   int status = 0;
@@ -43,6 +50,11 @@ int run_headless(const Options& options) {
     report = halt.message;
   }
   if (report != nullptr) std::fprintf(stderr, "%s\n", report);
+  if (!options.wav.empty())
+    host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
+                       std::max(machine.now(), machine.sound_end()),
+                       [&wav](std::span<const std::int16_t> block) { wav.write(block); });
+  if (!wav.close(error)) return fail(error, 1);
   if (!trace.close(error)) return fail(error, 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
   return status;

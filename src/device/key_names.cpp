@@ -1,6 +1,6 @@
 #include "device/key_names.hpp"
 
-#include <array>
+#include <charconv>
 
 namespace tumblex::device {
 namespace {
@@ -25,31 +25,55 @@ constexpr std::array<Named, 28> kNamed = {{
     {"f10", {K::extended, 68}},
 }};
 
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view kDigits = "0123456789";
+bool is_lower_or_digit(unsigned c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// N of chrN / extN: 0..255 without leading zeros.
+std::optional<std::uint8_t> code_after(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.empty() || digits.size() > 3 || (digits[0] == '0' && digits.size() > 1))
+    return std::nullopt;
+  unsigned v = 0;
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || v > 255)
+    return std::nullopt;
+  return static_cast<std::uint8_t>(v);
+}
 
 }  // namespace
 
 std::optional<KeyPress> key_from_name(std::string_view name) {
   for (const auto& n : kNamed)
     if (n.name == name) return n.press;
-  if (name.size() == 1) {
-    const char c = name[0];
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-      return KeyPress{K::character, static_cast<std::uint8_t>(c)};
-  }
+  if (name.size() == 1 && is_lower_or_digit(static_cast<unsigned char>(name[0])))
+    return KeyPress{K::character, static_cast<std::uint8_t>(name[0])};
+  if (auto code = code_after(name, "chr")) return KeyPress{K::character, *code};
+  if (auto code = code_after(name, "ext")) return KeyPress{K::extended, *code};
   return std::nullopt;
 }
 
-std::string_view name_of_key(const KeyPress& press) {
-  for (const auto& n : kNamed)
-    if (n.press == press) return n.name;
-  if (press.kind == K::character) {
-    const char c = static_cast<char>(press.code);
-    if (c >= 'a' && c <= 'z') return kLetters.substr(static_cast<std::size_t>(c - 'a'), 1);
-    if (c >= '0' && c <= '9') return kDigits.substr(static_cast<std::size_t>(c - '0'), 1);
+KeyName name_of_key(const KeyPress& press) {
+  KeyName out;
+  auto put = [&out](std::string_view s) {
+    for (char c : s) out.text_[out.size_++] = c;
+  };
+  for (const auto& n : kNamed) {
+    if (n.press == press) {
+      put(n.name);
+      return out;
+    }
   }
-  return {};
+  if (press.kind == K::modifier) {
+    put("shift");
+  } else if (press.kind == K::character && is_lower_or_digit(press.code)) {
+    out.text_[out.size_++] = static_cast<char>(press.code);
+  } else {
+    put(press.kind == K::character ? "chr" : "ext");
+    const auto r = std::to_chars(out.text_.data() + out.size_, out.text_.data() + out.text_.size(),
+                                 static_cast<unsigned>(press.code));
+    out.size_ = static_cast<std::size_t>(r.ptr - out.text_.data());
+  }
+  return out;
 }
 
 }  // namespace tumblex::device

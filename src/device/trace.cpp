@@ -30,10 +30,17 @@ void Trace::put_string(std::string_view s) {
   put('"');
   for (char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      put('\\');
-      put(ch);
-    } else if (c < 0x20 || c >= 0x7F) {
+    const char* short_escape = c == '"'    ? "\\\""
+                               : c == '\\' ? "\\\\"
+                               : c == '\b'  ? "\\b"
+                               : c == '\f'  ? "\\f"
+                               : c == '\n'  ? "\\n"
+                               : c == '\r'  ? "\\r"
+                               : c == '\t'  ? "\\t"
+                                            : nullptr;
+    if (short_escape != nullptr) {
+      put(short_escape);
+    } else if (c < 0x20 || c >= 0x80) {
       put("\\u00");
       put(kHex[c >> 4]);
       put(kHex[c & 15]);

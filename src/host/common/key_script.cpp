@@ -139,7 +139,7 @@ std::optional<KeyScript> load_key_script(const std::string& path, std::string& m
 std::string format_key_script(const KeyScript& script) {
   std::string out = "start " + std::to_string(script.start) + "\n";
   for (const auto& e : script.events)
-    out += std::to_string(e.tick) + " " + std::string(device::name_of_key(e.press)) + "\n";
+    out += std::to_string(e.tick) + " " + std::string(device::name_of_key(e.press).view()) + "\n";
   if (script.end) out += "end " + std::to_string(*script.end) + "\n";
   return out;
 }

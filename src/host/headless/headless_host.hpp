@@ -1,8 +1,7 @@
 #pragma once
-#include <cstddef>
-
 #include "device/host.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/script_keys.hpp"
 #include "host/common/shots.hpp"
 
 namespace tumblex::host {
@@ -20,7 +19,7 @@ class HeadlessHost : public device::Host {
  public:
   explicit HeadlessHost(const KeyScript& script, Shots* shots = nullptr,
                         SoundLog* sound = nullptr)
-      : script_(script), shots_(shots), sound_(sound) {}
+      : keys_(script), shots_(shots), sound_(sound) {}
 
   void time_moves(device::Machine& machine, device::Time from, device::Time to) override;
   device::Time wait_for_press(device::Machine& machine, device::Time now) override;
@@ -29,14 +28,9 @@ class HeadlessHost : public device::Host {
   void sound(const device::SoundPart& part) override;
 
  private:
-  device::Time due(const ScriptEvent& e) const;
-  bool past_end(device::Time t) const;
-  [[noreturn]] void stop(device::Machine& machine, const char* reason);
-
-  const KeyScript& script_;
+  ScriptKeys keys_;
   Shots* shots_;
   SoundLog* sound_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace tumblex::host

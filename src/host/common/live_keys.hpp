@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+#include <cstddef>
+
+#include "device/machine.hpp"
+#include "host/common/key_recorder.hpp"
+#include "host/common/real_time_pacer.hpp"
+
+namespace tumblex::host {
+
+// The player's presses, delivered under the time model exactly as a key script
+// would deliver them, so that the recording of a session replays to the same
+// frames:
+// - a press made while time runs is held until time next enters a new tick, and
+//   delivered then (recorded at that tick);
+// - a wait for a key takes the first held press at once (recorded at the tick of
+//   the wait), or else the next press the player makes, at the start of the
+//   real-time tick of that press.
+class LiveKeys {
+ public:
+  static constexpr std::size_t kHeldCapacity = 64;
+
+  explicit LiveKeys(KeyRecorder* recorder = nullptr) : recorder_(recorder) {}
+
+  // The player pressed a key; held until the time model delivers it.
+  void pressed(const device::KeyPress& press);
+  bool holding() const { return held_count_ > 0; }
+
+  // Time moved from `from` to `to`: deliver the held presses if it entered a new tick.
+  void time_moves(device::Machine& machine, device::Time from, device::Time to);
+  // A wait for a key began: deliver the first held press, returning its time
+  // (now). Returns false when nothing is held; the host then waits for the player.
+  bool take_held_for_wait(device::Machine& machine, device::Time now);
+  // The press that ends a wait, made at real time real_now; returns its time.
+  device::Time wait_press(device::Machine& machine, const RealTimePacer& pacer,
+                          device::Time now, double real_now, const device::KeyPress& press);
+
+ private:
+  void deliver(device::Machine& machine, device::Time at, const device::KeyPress& press);
+
+  KeyRecorder* recorder_;
+  std::array<device::KeyPress, kHeldCapacity> held_{};
+  std::size_t held_head_ = 0;
+  std::size_t held_count_ = 0;
+};
+
+}  // namespace tumblex::host

@@ -1,0 +1,41 @@
+#include "host/common/script_keys.hpp"
+
+#include <algorithm>
+
+#include "device/halt.hpp"
+
+namespace tumblex::host {
+
+using device::Time;
+
+Time ScriptKeys::due(const ScriptEvent& e) const {
+  return device::start_of_tick(script_.start + e.tick);
+}
+
+bool ScriptKeys::past_end(Time t) const {
+  return script_.end && device::tick_of(t) - script_.start > *script_.end;
+}
+
+void ScriptKeys::stop(device::Machine& machine, const char* reason) {
+  auto& trace = machine.trace();
+  if (trace.on()) trace.begin("stop").field("reason", reason).field("tick", machine.tick()).end();
+  throw device::Halt{0, nullptr};
+}
+
+void ScriptKeys::time_moves(device::Machine& machine, Time to) {
+  if (past_end(to)) stop(machine, "end");
+  while (next_ < script_.events.size() && due(script_.events[next_]) <= to)
+    machine.press(script_.events[next_++].press);
+}
+
+Time ScriptKeys::wait_for_press(device::Machine& machine, Time now) {
+  if (next_ == script_.events.size()) stop(machine, "keys");
+  const ScriptEvent& e = script_.events[next_];
+  const Time at = std::max(now, due(e));
+  if (past_end(at)) stop(machine, "end");
+  ++next_;
+  machine.press(e.press);
+  return at;
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "device/host.hpp"
+#include "host/headless/headless_host.hpp"
+
+namespace tumblex::host {
+
+// The sound parts of a whole run, kept as the machine plays them.
+class SoundRecording final : public SoundLog {
+ public:
+  SoundRecording() { parts_.reserve(kReserved); }
+  void add(const device::SoundPart& part) override { parts_.push_back(part); }
+  const std::vector<device::SoundPart>& parts() const { return parts_; }
+
+ private:
+  static constexpr std::size_t kReserved = 16384;  // a long run's worth
+  std::vector<device::SoundPart> parts_;
+};
+
+// Rendered after the end, for the speaker to come to rest: 0.1 s.
+inline constexpr device::Time kSoundTail = 119318;
+
+// Renders `parts` (in the order of their start times) with the speaker synth at its
+// default volume, from virtual time `from` until `to` plus kSoundTail, handing the
+// samples to `sink` block by block. The same parts give the same samples.
+void render_sound(std::span<const device::SoundPart> parts, device::Time from, device::Time to,
+                  const std::function<void(std::span<const std::int16_t>)>& sink);
+
+}  // namespace tumblex::host

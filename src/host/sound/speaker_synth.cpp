@@ -1,0 +1,251 @@
+#include "host/sound/speaker_synth.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tumblex::host {
+namespace {
+
+// The tone divisor and the wave's frequency count 1193180 per second; virtual
+// time counts 1193182. So a half wave lasts divisor * 1193182 / 2386360 periods,
+// which is divisor * 1200 / 59659 samples at 48 kHz.
+constexpr std::uint64_t kToneClock = 1193180;
+constexpr std::int64_t kPeriodsPerSecond = 1193182;
+constexpr std::uint64_t kHalfWaveSamplesNum = 1200;
+constexpr std::int64_t kHalfWaveSamplesDen = 59659;
+constexpr std::uint64_t kHalfWavePeriodsNum = 596591;  // 1193182 / 2
+constexpr std::int64_t kFractionDenominator = kPeriodsPerSecond * kHalfWaveSamplesDen;
+
+constexpr double kHighPassHz = 120.0;
+constexpr double kLowPassHz = 4500.0;
+constexpr double kTiny = 1e-20;  // filter state below this is zero (no denormals in silence)
+
+// The band-limited step: the running integral of a Kaiser-windowed sinc, sampled
+// every 1/kPhases of a sample over its whole span, from 0 to exactly 1.
+constexpr int kPhases = 256;
+constexpr double kStepCutoff = 20000.0 / 48000.0;  // cycles per sample
+constexpr double kKaiserBeta = 9.0;
+
+template <int HalfSpan>
+struct StepTable {
+  static constexpr int kPoints = 2 * HalfSpan * kPhases + 1;
+  std::array<double, kPoints> step{};
+
+  StepTable() {
+    const auto bessel_i0 = [](double x) {
+      double sum = 1.0, term = 1.0;
+      for (int k = 1; k < 60; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+      }
+      return sum;
+    };
+    const double window_norm = bessel_i0(kKaiserBeta);
+    const auto kernel = [&](double x) {
+      const double u = x / HalfSpan;
+      const double window = bessel_i0(kKaiserBeta * std::sqrt(std::max(0.0, 1.0 - u * u)));
+      const double a = 2.0 * kStepCutoff * x;
+      const double sinc = a == 0.0 ? 1.0 : std::sin(std::numbers::pi * a) / (std::numbers::pi * a);
+      return 2.0 * kStepCutoff * sinc * window / window_norm;
+    };
+    // Simpson's rule over four sub-steps of each grid step.
+    const double dx = 1.0 / kPhases;
+    step[0] = 0.0;
+    for (int m = 0; m + 1 < kPoints; ++m) {
+      const double x0 = -HalfSpan + m * dx;
+      const double area = dx / 12.0 *
+                          (kernel(x0) + 4.0 * kernel(x0 + dx / 4.0) + 2.0 * kernel(x0 + dx / 2.0) +
+                           4.0 * kernel(x0 + 3.0 * dx / 4.0) + kernel(x0 + dx));
+      step[m + 1] = step[m] + area;
+    }
+    const double total = step[kPoints - 1];
+    for (double& s : step) s /= total;
+    step[kPoints - 1] = 1.0;
+  }
+};
+
+template <int HalfSpan>
+const StepTable<HalfSpan>& step_table() {
+  static const StepTable<HalfSpan> table;
+  return table;
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+double flush(double x) { return std::fabs(x) < kTiny ? 0.0 : x; }
+
+}  // namespace
+
+SpeakerSynth::SpeakerSynth(double volume) {
+  step_table<kHalfSpan>();
+  set_volume(volume);
+  high_pass_a_ = 1.0 / (1.0 + 2.0 * std::numbers::pi * kHighPassHz / kSampleRate);
+  // A Butterworth low-pass biquad (bilinear transform).
+  const double w0 = 2.0 * std::numbers::pi * kLowPassHz / kSampleRate;
+  const double alpha = std::sin(w0) / (2.0 * std::numbers::sqrt2 / 2.0);
+  const double a0 = 1.0 + alpha;
+  low_b0_ = (1.0 - std::cos(w0)) / 2.0 / a0;
+  low_b1_ = (1.0 - std::cos(w0)) / a0;
+  low_b2_ = low_b0_;
+  low_a1_ = -2.0 * std::cos(w0) / a0;
+  low_a2_ = (1.0 - alpha) / a0;
+  start_at(0);
+}
+
+void SpeakerSynth::set_volume(double volume) {
+  gain_ = std::clamp(volume, 0.0, 1.0) * 32767.0;
+}
+
+void SpeakerSynth::add(const device::SoundPart& part) {
+  device::Time start = part.start;
+  device::Time end = part.start + part.length;
+  if (start < queued_end_) {
+    if (end <= queued_end_) return;
+    start = queued_end_;
+  }
+  if (end == start) return;
+  queued_end_ = end;
+  if (part.hz <= 0) return;  // a rest: the speaker is off anyway
+  const std::uint64_t divisor = kToneClock / static_cast<std::uint64_t>(part.hz);
+  if (divisor == 0 || count_ == kQueueCapacity) return;
+  queue_[(head_ + count_) % kQueueCapacity] = Pending{start, end - start, divisor};
+  ++count_;
+  if (!has_next_) find_next();
+}
+
+void SpeakerSynth::start_at(device::Time origin) {
+  origin_ = origin;
+  sample_ = 0;
+  level_ = 0.0;
+  residual_.fill(0.0);
+  high_pass_in_ = high_pass_out_ = 0.0;
+  low_z1_ = low_z2_ = 0.0;
+  // The head part starts over on the new timeline.
+  n_ = 0;
+  at_end_ = false;
+  if (count_ > 0) {
+    const Pending& last = queue_[(head_ + count_ - 1) % kQueueCapacity];
+    queued_end_ = last.start + last.length;
+  } else {
+    queued_end_ = 0;
+  }
+  find_next();
+}
+
+double SpeakerSynth::position() const {
+  return static_cast<double>(origin_) +
+         static_cast<double>(sample_) * static_cast<double>(kPeriodsPerSecond) / kSampleRate;
+}
+
+// The exact sample position of virtual time t plus `offset` / 59659 samples.
+SpeakerSynth::Edge SpeakerSynth::edge_at(device::Time t, std::uint64_t offset) const {
+  const auto periods = static_cast<std::int64_t>(t - origin_);
+  const std::int64_t scaled = periods * kSampleRate;
+  const std::int64_t whole = floor_div(scaled, kPeriodsPerSecond);
+  const std::int64_t rest = scaled - whole * kPeriodsPerSecond;
+  const auto offset_whole = static_cast<std::int64_t>(offset / kHalfWaveSamplesDen);
+  const auto offset_rest = static_cast<std::int64_t>(offset % kHalfWaveSamplesDen);
+  Edge e;
+  e.index = whole + offset_whole;
+  e.fraction = rest * kHalfWaveSamplesDen + offset_rest * kPeriodsPerSecond;
+  if (e.fraction >= kFractionDenominator) {
+    ++e.index;
+    e.fraction -= kFractionDenominator;
+  }
+  return e;
+}
+
+void SpeakerSynth::find_next() {
+  has_next_ = count_ > 0;
+  if (!has_next_) return;
+  const Pending& p = queue_[head_];
+  const std::uint64_t half_wave = p.divisor * kHalfWavePeriodsNum;
+  const std::uint64_t edges = (p.length * kToneClock + half_wave - 1) / half_wave;
+  if (!at_end_ && n_ == 0) {
+    // A part that began long before the render position (a late part, or a new
+    // origin): skip to the last edge whose step has wholly sounded, which sets the level.
+    const std::int64_t behind = sample_ - 2 * kSpan - edge_at(p.start, 0).index;
+    if (behind > 0) {
+      const std::uint64_t past = static_cast<std::uint64_t>(behind) * kHalfWaveSamplesDen /
+                                 (p.divisor * kHalfWaveSamplesNum);
+      if (past > 1) n_ = std::min(past - 1, edges);
+    }
+  }
+  if (!at_end_ && n_ < edges) {
+    next_ = edge_at(p.start, n_ * p.divisor * kHalfWaveSamplesNum);
+    next_.level = n_ % 2 == 0 ? 1 : 0;
+    return;
+  }
+  at_end_ = true;
+  next_ = edge_at(p.start + p.length, 0);
+  next_.level = 0;
+}
+
+void SpeakerSynth::consume_next() {
+  if (!at_end_) {
+    ++n_;
+  } else {
+    head_ = (head_ + 1) % kQueueCapacity;
+    --count_;
+    n_ = 0;
+    at_end_ = false;
+  }
+  find_next();
+}
+
+void SpeakerSynth::apply(const Edge& e) {
+  const double delta = e.level - level_;
+  if (delta == 0.0) return;
+  level_ = e.level;
+  const auto& step = step_table<kHalfSpan>().step;
+  const double phase = static_cast<double>(e.fraction) * kPhases /
+                       static_cast<double>(kFractionDenominator);
+  const int phase_whole = std::min(static_cast<int>(phase), kPhases - 1);
+  const double w = phase - phase_whole;
+  const std::int64_t first = e.index - (kHalfSpan - 1);
+  for (int j = 0; j < kSpan; ++j) {
+    const std::int64_t k = first + j;
+    if (k < sample_) continue;  // already rendered
+    const int m = (j + 1) * kPhases - phase_whole - 1;
+    const double s = step[m] * w + step[m + 1] * (1.0 - w);
+    residual_[static_cast<std::size_t>(k) & (kRing - 1)] += delta * (s - 1.0);
+  }
+}
+
+double SpeakerSynth::shape(double drive) {
+  const double high = flush(high_pass_a_ * (high_pass_out_ + drive - high_pass_in_));
+  high_pass_in_ = drive;
+  high_pass_out_ = high;
+  const double low = low_b0_ * high + low_z1_;
+  low_z1_ = flush(low_b1_ * high - low_a1_ * low + low_z2_);
+  low_z2_ = flush(low_b2_ * high - low_a2_ * low);
+  return low;
+}
+
+void SpeakerSynth::render(std::int16_t* out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    // Steps start sounding kHalfSpan - 1 samples before their edge.
+    while (has_next_ && next_.index - (kHalfSpan - 1) <= sample_) {
+      Edge e = next_;
+      consume_next();
+      // Edges at the same instant (one part's end, the next one's start) make one step.
+      while (has_next_ && next_.index == e.index && next_.fraction == e.fraction) {
+        e.level = next_.level;
+        consume_next();
+      }
+      apply(e);
+    }
+    double& residual = residual_[static_cast<std::size_t>(sample_) & (kRing - 1)];
+    const double drive = level_ + residual;
+    residual = 0.0;
+    const double v = std::clamp(shape(drive) * gain_, -32768.0, 32767.0);
+    out[i] = static_cast<std::int16_t>(std::lround(v));
+    ++sample_;
+  }
+}
+
+}  // namespace tumblex::host

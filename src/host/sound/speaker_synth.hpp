@@ -1,0 +1,89 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "device/host.hpp"
+
+namespace tumblex::host {
+
+// The PC speaker, rendered at 48 kHz from the timeline of sound parts: a square
+// wave at 1193180 / divisor Hz (divisor the whole part of 1193180 / hz), built
+// from band-limited steps at the wave's exact edges, then shaped like a small
+// speaker (high-pass near 120 Hz, low-pass near 4.5 kHz). Silent between parts.
+// Knows nothing of any audio device; the same input gives the same samples.
+class SpeakerSynth {
+ public:
+  static constexpr int kSampleRate = 48000;
+
+  // volume: 0 (silent) .. 1 (full scale).
+  explicit SpeakerSynth(double volume = 0.5);
+
+  void set_volume(double volume);
+  // Parts arrive in the order of their start times and do not overlap.
+  // Not thread-safe: the owner hands parts over from the game thread.
+  void add(const device::SoundPart& part);
+  // Renders the next `count` samples. Sample k of the stream lies at virtual time
+  // origin + k * 1193182 / 48000 periods, origin being set by start_at.
+  void render(std::int16_t* out, std::size_t count);
+  // Sets the virtual time (in timer periods) of the next sample to render.
+  void start_at(device::Time origin);
+  // The virtual time of the next sample to render.
+  double position() const;
+
+ private:
+  // A band-limited step spans this many samples on each side of its edge; an
+  // edge is applied this many samples before it sounds, so a part added later
+  // than that loses the start of its first step.
+  static constexpr int kHalfSpan = 24;
+  static constexpr int kSpan = 2 * kHalfSpan;
+  static constexpr int kRing = 64;  // a power of two, at least kSpan
+  // Pending parts; a tune queues at most 256 at once. A part that finds the
+  // queue full is dropped.
+  static constexpr std::size_t kQueueCapacity = 1024;
+
+  struct Pending {
+    device::Time start = 0;
+    device::Time length = 0;
+    std::uint64_t divisor = 0;
+  };
+  // A change of the speaker's drive level at sample index + fraction / kFractionDenominator.
+  struct Edge {
+    std::int64_t index = 0;
+    std::int64_t fraction = 0;
+    int level = 0;
+  };
+
+  Edge edge_at(device::Time t, std::uint64_t offset) const;
+  // Finds the next edge of the queued parts (has_next_ tells whether there is one).
+  void find_next();
+  void consume_next();
+  void apply(const Edge& e);
+  double shape(double drive);
+
+  double gain_ = 0.0;
+  std::array<Pending, kQueueCapacity> queue_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  device::Time queued_end_ = 0;  // the end of the last part added
+
+  // Where the walk through the head part is: its wave edge n_, or its end.
+  std::uint64_t n_ = 0;
+  bool at_end_ = false;
+  bool has_next_ = false;
+  Edge next_;
+
+  device::Time origin_ = 0;
+  std::int64_t sample_ = 0;  // the index of the next sample to render
+  double level_ = 0.0;       // the drive level once every applied step has settled
+  std::array<double, kRing> residual_{};  // what the steps in flight add to level_
+
+  // The speaker's filters: a 1-pole high-pass, then a biquad low-pass.
+  double high_pass_a_ = 0.0;
+  double high_pass_in_ = 0.0;
+  double high_pass_out_ = 0.0;
+  double low_b0_ = 0.0, low_b1_ = 0.0, low_b2_ = 0.0, low_a1_ = 0.0, low_a2_ = 0.0;
+  double low_z1_ = 0.0, low_z2_ = 0.0;
+};
+
+}  // namespace tumblex::host

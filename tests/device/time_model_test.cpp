@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "device/halt.hpp"
+#include "device/machine.hpp"
+#include "host/common/key_script.hpp"
+#include "host/headless/headless_host.hpp"
+#include "support/script_run.hpp"
+
+namespace tumblex::device {
+namespace {
+
+constexpr std::uint64_t kStart = 1000;
+constexpr Time kT0 = kStart * kPeriodsPerTick;
+
+// Remembers every move of time; a wait is answered by the next planned press time.
+class RecordingHost : public Host {
+ public:
+  void time_moves(Machine&, Time from, Time to) override { moves.emplace_back(from, to); }
+  Time wait_for_press(Machine& m, Time now) override {
+    m.press({KeyPress::Kind::character, ' '});
+    return std::max(now, press_at);
+  }
+  std::vector<std::pair<Time, Time>> moves;
+  Time press_at = 0;
+};
+
+struct TimeModel : ::testing::Test {
+  RecordingHost host;
+  Machine m{host, kStart};
+};
+
+TEST_F(TimeModel, OnlyAClockReadAfterAClockReadMovesToTheNextTick) {
+  EXPECT_EQ(m.read_clock(), clock_seconds_of_tick(kStart));
+  EXPECT_TRUE(host.moves.empty());
+  m.read_clock();
+  ASSERT_EQ(host.moves.size(), 1u);
+  EXPECT_EQ(host.moves[0], (std::pair{kT0, kT0 + kPeriodsPerTick}));
+  m.set_pixel(1, 1);  // any other call in between: the next read moves nothing
+  m.read_clock();
+  m.random();
+  m.read_clock();
+  EXPECT_EQ(host.moves.size(), 1u);
+  EXPECT_EQ(m.read_clock(), clock_seconds_of_tick(kStart + 2));
+  EXPECT_EQ(m.tick(), 2);
+}
+
+TEST_F(TimeModel, TonesWaitUntilThePreviousHasUnderTwoFastTicksLeft) {
+  m.tone(300, 0.1f);  // nothing sounds: queued now, 3 fast ticks, returns at once
+  EXPECT_TRUE(host.moves.empty());
+  EXPECT_EQ(m.sound_end(), kT0 + 3 * kPeriodsPerFastTick);
+  m.tone(299, 0.1f);  // waits until 1 fast tick is left of the first
+  ASSERT_EQ(host.moves.size(), 1u);
+  EXPECT_EQ(host.moves[0].second, kT0 + 2 * kPeriodsPerFastTick);
+  EXPECT_EQ(m.sound_end(), kT0 + 6 * kPeriodsPerFastTick);
+  m.tone(298, 1.0f);  // 22 units: 33 fast ticks
+  EXPECT_EQ(m.now(), kT0 + 5 * kPeriodsPerFastTick);
+  EXPECT_EQ(m.sound_end(), kT0 + 39 * kPeriodsPerFastTick);
+}
+
+TEST_F(TimeModel, ATuneReturnsWhenItsLastSilenceHasEnded) {
+  m.tone(300, 0.1f);
+  m.play_tune("o1t120fet100l2d#");  // starts after the tone: 262+37+262+37+630+90 fast ticks
+  EXPECT_EQ(m.now(), kT0 + (3 + 1318) * kPeriodsPerFastTick);
+  EXPECT_EQ(m.sound_end(), m.now());
+}
+
+TEST_F(TimeModel, AWaitEndsAtThePressAndNeverGoesBack) {
+  host.press_at = kT0 + 5 * kPeriodsPerTick + 7;
+  m.wait_for_key("title");
+  EXPECT_EQ(m.now(), host.press_at);
+  EXPECT_TRUE(m.read_key().is_char(' '));  // what the press produced stays queued
+  host.press_at = 0;
+  m.wait_for_key("pause");
+  EXPECT_EQ(m.now(), kT0 + 5 * kPeriodsPerTick + 7);
+}
+
+TEST_F(TimeModel, AToneBelow37HzIsAnIllegalCall) {
+  EXPECT_THROW(m.tone(36, 1), Halt);
+  EXPECT_NO_THROW(m.tone(37, 1));
+}
+
+// Key delivery by a script.
+struct ScriptDelivery : ::testing::Test {
+  void start(const char* text) {
+    host::ScriptError error;
+    script = *host::parse_key_script(text, error);
+    host = std::make_unique<host::HeadlessHost>(script);
+    m = std::make_unique<Machine>(*host, script.start);
+  }
+  host::KeyScript script;
+  std::unique_ptr<host::HeadlessHost> host;
+  std::unique_ptr<Machine> m;
+};
+
+TEST_F(ScriptDelivery, MovesDeliverEverythingDueAndWaitsTakeOneEvent) {
+  start("start 10\n0 a\n0 b\n2 c\n3 d\n");
+  m->wait_for_key("title");  // takes "a" alone, at once
+  EXPECT_EQ(m->tick(), 0);
+  EXPECT_TRUE(m->read_key().is_char('a'));
+  EXPECT_TRUE(m->read_key().empty());  // "b" is due too, but not yet delivered
+  m->read_clock();
+  m->read_clock();  // time moves to tick 1: "b" is delivered
+  EXPECT_EQ(m->keys().size(), 1);
+  m->read_clock();  // tick 2: "c"
+  EXPECT_EQ(m->keys().size(), 2);
+  m->wait_for_key("pause");  // "d" at tick 3 ends the wait
+  EXPECT_EQ(m->tick(), 3);
+  EXPECT_EQ(m->keys().size(), 3);
+  try {
+    m->wait_for_key("credits");  // no event left: the run stops
+    FAIL();
+  } catch (const Halt& halt) {
+    EXPECT_EQ(halt.status, 0);
+  }
+}
+
+TEST_F(ScriptDelivery, TheEndStatementStopsTheRunBeforeTimePassesIt) {
+  start("start 0\nend 1\n");
+  testing::TraceLines lines;
+  m->trace().attach(&lines);
+  m->read_clock();
+  m->read_clock();  // to tick 1: allowed
+  EXPECT_THROW(m->read_clock(), Halt);
+  ASSERT_EQ(lines.lines.size(), 1u);
+  EXPECT_EQ(lines.lines[0], R"({"ev":"stop","reason":"end","tick":1})");
+}
+
+TEST_F(ScriptDelivery, ToneRecordsCarryTheTickOfTheCallsReturn) {
+  start("start 0\n");
+  testing::TraceLines lines;
+  m->trace().attach(&lines);
+  for (int i = 0; i < 12; ++i) m->tone(static_cast<float>(300 - i), 0.1f);
+  // The twelfth tone returns at 2 + 10 * 3 fast ticks = 32 fast ticks: tick 1.
+  EXPECT_EQ(lines.lines.front(), R"({"ev":"tone","hz":300,"fast_ticks":3,"tick":0})");
+  EXPECT_EQ(lines.lines[10], R"({"ev":"tone","hz":290,"fast_ticks":3,"tick":0})");
+  EXPECT_EQ(lines.lines[11], R"({"ev":"tone","hz":289,"fast_ticks":3,"tick":1})");
+}
+
+}  // namespace
+}  // namespace tumblex::device
