@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "host/common/shots.hpp"
 
@@ -52,9 +53,13 @@ int parse_options(int argc, char** argv, Options& options) {
       throw CLI::RequiredError("--keys is needed with --headless");
     if (*shot_frames && !host::parse_frame_list(frames, options.shot_frames))
       throw CLI::ValidationError("--shot-frames", "expected frame numbers like 1,50,200");
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    const int status = cli.exit(e);
-    return status == 0 ? 0 : 2;
+    std::fprintf(stderr, "tumblex: %s\n", e.what());
+    return 2;
   }
   return -1;
 }

@@ -36,7 +36,7 @@ class SimulatedPlayer : public device::Host {
     keys_.time_moves(m, from, to);
   }
   Time wait_for_press(device::Machine& m, Time now) override {
-    if (keys_.take_held_for_wait(m, now)) return now;
+    if (const auto at = keys_.take_held_for_wait(m, now)) return *at;
     if (next_ == plan_.size()) throw device::Halt{0, nullptr};
     const Plan& p = plan_[next_++];
     const double real = std::max(p.at, pacer_.real_due(now));
@@ -61,7 +61,9 @@ TEST(LiveKeys, ARecordedSessionReplaysToTheSameTrace) {
       {2.5, {K::character, ' '}},   {2.51, {K::modifier, 1}},   {3.0, {K::character, 'a'}},
   };
   // Presses every 0.37 s: shots, turns, pauses ended and keys held across them.
-  for (double t = 3.1; t < 60; t += 0.37) plan.push_back({t, {K::character, ' '}});
+  for (double t = 3.1; t < 30; t += 0.37) plan.push_back({t, {K::character, ' '}});
+  // Then presses about once a tick: some fall in the very tick a wall pause begins.
+  for (double t = 30.02; t < 60; t += 0.061) plan.push_back({t, {K::character, ' '}});
   plan.push_back({60.5, {K::character, 27}});
   plan.push_back({61.7, {K::character, ' '}});
 

@@ -1,5 +1,7 @@
 #include "host/common/live_keys.hpp"
 
+#include <algorithm>
+
 namespace tumblex::host {
 
 void LiveKeys::pressed(const device::KeyPress& press) {
@@ -17,6 +19,8 @@ void LiveKeys::deliver(device::Machine& machine, device::Time at, const device::
 }
 
 void LiveKeys::time_moves(device::Machine& machine, device::Time from, device::Time to) {
+  moved_ = true;
+  moved_to_ = to;
   if (device::tick_of(to) == device::tick_of(from)) return;
   while (held_count_ > 0) {
     deliver(machine, to, held_[held_head_]);
@@ -25,20 +29,29 @@ void LiveKeys::time_moves(device::Machine& machine, device::Time from, device::T
   }
 }
 
-bool LiveKeys::take_held_for_wait(device::Machine& machine, device::Time now) {
-  if (held_count_ == 0) return false;
-  deliver(machine, now, held_[held_head_]);
+device::Time LiveKeys::end_wait(device::Machine& machine, device::Time now, device::Time made,
+                                const device::KeyPress& press) {
+  std::uint64_t tick = device::tick_of(made);
+  // An event of a tick that a move has reached would have been delivered by it.
+  if (moved_ && device::start_of_tick(tick) <= moved_to_) tick = device::tick_of(moved_to_) + 1;
+  const device::Time at = std::max(now, device::start_of_tick(tick));
+  deliver(machine, at, press);
+  return at;
+}
+
+std::optional<device::Time> LiveKeys::take_held_for_wait(device::Machine& machine,
+                                                         device::Time now) {
+  if (held_count_ == 0) return std::nullopt;
+  const device::KeyPress press = held_[held_head_];
   held_head_ = (held_head_ + 1) % kHeldCapacity;
   --held_count_;
-  return true;
+  return end_wait(machine, now, now, press);
 }
 
 device::Time LiveKeys::wait_press(device::Machine& machine, const RealTimePacer& pacer,
                                   device::Time now, double real_now,
                                   const device::KeyPress& press) {
-  const device::Time at = pacer.press_time(now, real_now);
-  deliver(machine, at, press);
-  return at;
+  return end_wait(machine, now, pacer.press_time(now, real_now), press);
 }
 
 }  // namespace tumblex::host

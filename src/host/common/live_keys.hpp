@@ -1,6 +1,9 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <optional>
 
 #include "device/machine.hpp"
 #include "host/common/key_recorder.hpp"
@@ -13,9 +16,13 @@ namespace tumblex::host {
 // frames:
 // - a press made while time runs is held until time next enters a new tick, and
 //   delivered then (recorded at that tick);
-// - a wait for a key takes the first held press at once (recorded at the tick of
-//   the wait), or else the next press the player makes, at the start of the
-//   real-time tick of that press.
+// - a wait for a key takes the first held press at once, or else the next press
+//   the player makes, at the start of the real-time tick of that press.
+// A script event is due at the start of its tick, and every move of time delivers
+// the events due by then; so a wait can only be ended by a press recorded at a
+// tick that the last move of time has not reached. When time already stands in
+// the press's tick, the press ends the wait at the start of the next tick: the
+// host then lets real time catch up before the game goes on.
 class LiveKeys {
  public:
   static constexpr std::size_t kHeldCapacity = 64;
@@ -28,20 +35,30 @@ class LiveKeys {
 
   // Time moved from `from` to `to`: deliver the held presses if it entered a new tick.
   void time_moves(device::Machine& machine, device::Time from, device::Time to);
-  // A wait for a key began: deliver the first held press, returning its time
-  // (now). Returns false when nothing is held; the host then waits for the player.
-  bool take_held_for_wait(device::Machine& machine, device::Time now);
-  // The press that ends a wait, made at real time real_now; returns its time.
+  // A wait for a key began: deliver the first held press and return the time the
+  // wait ends (now, or the start of the next tick). Nothing when nothing is held;
+  // the host then waits for the player.
+  std::optional<device::Time> take_held_for_wait(device::Machine& machine, device::Time now);
+  // The press that ends a wait, made at real time real_now; returns the time the
+  // wait ends (never before now).
   device::Time wait_press(device::Machine& machine, const RealTimePacer& pacer,
                           device::Time now, double real_now, const device::KeyPress& press);
 
  private:
   void deliver(device::Machine& machine, device::Time at, const device::KeyPress& press);
+  // Ends a wait at `now` with a press made at virtual time `made` (>= now).
+  device::Time end_wait(device::Machine& machine, device::Time now, device::Time made,
+                        const device::KeyPress& press);
 
   KeyRecorder* recorder_;
+  bool moved_ = false;
+  device::Time moved_to_ = 0;  // where the last move of time went
   std::array<device::KeyPress, kHeldCapacity> held_{};
   std::size_t held_head_ = 0;
   std::size_t held_count_ = 0;
+  // The first tick a press can be recorded at and still be replayed where it
+  // is delivered: a replay delivers a press as soon as time reaches its tick.
+  std::uint64_t free_tick_ = 0;
 };
 
 }  // namespace tumblex::host
