@@ -12,6 +12,29 @@ namespace {
 
 bool on_screen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
+// Fills 1 to 16 bytes with at most two stores that may overlap and never pass
+// the end: the frame's boxes are 3 to 14 pixels wide, and a call per row costs
+// more than the row.
+template <typename Word>
+inline void store_pair(std::uint8_t* dst, int width, std::uint64_t pattern) {
+  const auto word = static_cast<Word>(pattern);
+  std::memcpy(dst, &word, sizeof word);
+  std::memcpy(dst + width - static_cast<int>(sizeof word), &word, sizeof word);
+}
+
+inline void fill_short(std::uint8_t* dst, int width, std::uint8_t colour) {
+  const std::uint64_t pattern = std::uint64_t{0x0101010101010101} * colour;
+  if (width >= 8) {
+    store_pair<std::uint64_t>(dst, width, pattern);
+  } else if (width >= 4) {
+    store_pair<std::uint32_t>(dst, width, pattern);
+  } else if (width >= 2) {
+    store_pair<std::uint16_t>(dst, width, pattern);
+  } else {
+    *dst = colour;
+  }
+}
+
 }  // namespace
 
 void Display::set_mode() {
@@ -82,8 +105,14 @@ void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
   const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
   if (left > right || top > bottom) return;
   const auto colour = static_cast<std::uint8_t>(resolve(c));
-  const auto width = static_cast<std::size_t>(right - left + 1);
-  for (int y = top; y <= bottom; ++y) std::memset(&pixels_[y * kScreenWidth + left], colour, width);
+  const int width = right - left + 1;
+  std::uint8_t* dst = &pixels_[top * kScreenWidth + left];
+  if (width <= 16) {
+    for (int y = top; y <= bottom; ++y, dst += kScreenWidth) fill_short(dst, width, colour);
+  } else {
+    for (int y = top; y <= bottom; ++y, dst += kScreenWidth)
+      std::memset(dst, colour, static_cast<std::size_t>(width));
+  }
   touch();
 }
 

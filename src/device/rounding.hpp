@@ -4,17 +4,17 @@
 namespace tumblex::device {
 
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Adding and taking away 1.5 * 2^52 rounds a double to a whole number in the
+// default rounding mode (to nearest, ties to even), without a library call.
 // Values far outside any screen or frequency range are clamped first so the
 // conversion to int stays defined.
 inline int round_half_even(double v) {
   constexpr double kLimit = 1e9;
+  constexpr double kMagic = 6755399441055744.0;
   if (!(v > -kLimit)) v = -kLimit;  // also catches NaN
   if (v > kLimit) v = kLimit;
-  double r = std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
-  return static_cast<int>(r);
+  // Without fast-math the compiler keeps both steps (they are not an identity).
+  return static_cast<int>((v + kMagic) - kMagic);
 }
-
-// Largest whole number not above v.
-inline double floor_whole(double v) { return std::floor(v); }
 
 }  // namespace tumblex::device

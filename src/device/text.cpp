@@ -1,5 +1,8 @@
 #include "device/text.hpp"
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -28,16 +31,32 @@ void TextGrid::next_row() {
   display_.touch();
 }
 
+namespace {
+
+// For each glyph row, its eight pixels as 0x00 / 0xFF bytes in memory order, so
+// a cell row is painted with one 8-byte store.
+constexpr std::array<std::uint64_t, 256> make_row_masks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (unsigned x = 0; x < 8; ++x) bytes[x] = (bits & (0x80u >> x)) ? 0xFF : 0x00;
+    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return masks;
+}
+constexpr auto kRowMasks = make_row_masks();
+
+}  // namespace
+
 void TextGrid::put_char(unsigned char ch) {
   if (column_ > kTextColumns) next_row();
   const Glyph& glyph = font_8x8()[ch];
-  const auto ink = static_cast<std::uint8_t>(display_.colour());
+  const std::uint64_t ink = std::uint64_t{0x0101010101010101} * display_.colour();
   const int x0 = (column_ - 1) * 8;
   const int y0 = (row_ - 1) * 8;
   for (int y = 0; y < 8; ++y) {
-    std::uint8_t* dst = display_.row(y0 + y) + x0;
-    const unsigned bits = glyph[static_cast<std::size_t>(y)];
-    for (int x = 0; x < 8; ++x) dst[x] = (bits & (0x80u >> x)) ? ink : 0;
+    const std::uint64_t row = kRowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
+    std::memcpy(display_.row(y0 + y) + x0, &row, sizeof row);
   }
   ++column_;
 }
@@ -58,12 +77,26 @@ void TextGrid::print_number(float value, bool newline) {
 
 int format_number(float value, char (&out)[24]) {
   if (value == 0.0f) value = 0.0f;  // no minus sign on a negative zero
+  int length = 0;
+  // Whole numbers of up to 7 digits, the only ones play shows, without printf.
+  if (value == std::trunc(value) && std::fabs(value) < 1e7f) {
+    out[length++] = value < 0 ? '-' : ' ';
+    auto whole = static_cast<long>(std::fabs(value));
+    char reversed[8];
+    int n = 0;
+    do {
+      reversed[n++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole > 0);
+    while (n > 0) out[length++] = reversed[--n];
+    out[length++] = ' ';
+    return length;
+  }
   char digits[20];
   // 7 significant digits; whole values print without a point, large and tiny ones
   // with an exponent.
   int n = std::snprintf(digits, sizeof digits, "%.7G", static_cast<double>(value));
   if (n < 0 || n >= static_cast<int>(sizeof digits)) n = 0;
-  int length = 0;
   const char* body = digits;
   if (body[0] == '-') {
     out[length++] = '-';

@@ -17,10 +17,14 @@ inline constexpr double kRate = 48000.0;
 inline constexpr double kPeriodsPerSample = 1193182.0 / 48000.0;
 
 // Virtual time of `ms` milliseconds, in timer periods.
-constexpr device::Time ms(double ms) { return static_cast<device::Time>(ms * 1193.182 + 0.5); }
+constexpr device::Time ms(double ms) {
+  return static_cast<device::Time>(ms * 1193.182 + 0.5);
+}
 
 // The frequency the speaker makes for a requested whole hz.
-inline double speaker_hz(int hz) { return 1193180.0 / (1193180 / hz); }
+inline double speaker_hz(int hz) {
+  return 1193180.0 / (1193180 / hz);
+}
 
 using Samples = std::vector<std::int16_t>;
 
@@ -40,6 +44,37 @@ inline std::vector<double> rising_crossings(const Samples& s, std::size_t from, 
   std::vector<double> at;
   for (std::size_t i = std::max<std::size_t>(from, 1); i < to && i < s.size(); ++i)
     if (s[i - 1] < 0 && s[i] >= 0) at.push_back(i - 1 + s[i - 1] / double(s[i - 1] - s[i]));
+  return at;
+}
+
+// The signal between samples, by windowed-sinc interpolation over 64 samples:
+// exact enough for a signal band-limited below 20 kHz.
+inline double value_at(const Samples& s, double t) {
+  const int half = 32;
+  const auto centre = static_cast<long>(std::floor(t));
+  double sum = 0.0;
+  for (long k = std::max(0L, centre - half + 1); k <= centre + half && k < long(s.size()); ++k) {
+    const double x = t - k;
+    const double u = 2.0 * std::numbers::pi * (x + half) / (2 * half);
+    const double w =
+        0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
+    sum += s[k] * w * (x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x));
+  }
+  return sum;
+}
+
+// Rising zero crossings in [from, to) found on the interpolated signal.
+inline std::vector<double> exact_rising_crossings(const Samples& s, std::size_t from,
+                                                  std::size_t to) {
+  std::vector<double> at = rising_crossings(s, from, to);
+  for (double& t : at) {
+    double lo = std::floor(t), hi = lo + 1.0;
+    for (int i = 0; i < 30; ++i) {
+      const double mid = (lo + hi) / 2;
+      (value_at(s, mid) < 0.0 ? lo : hi) = mid;
+    }
+    t = lo;
+  }
   return at;
 }
 
