@@ -56,9 +56,6 @@ class LiveKeys {
   std::array<device::KeyPress, kHeldCapacity> held_{};
   std::size_t held_head_ = 0;
   std::size_t held_count_ = 0;
-  // The first tick a press can be recorded at and still be replayed where it
-  // is delivered: a replay delivers a press as soon as time reaches its tick.
-  std::uint64_t free_tick_ = 0;
 };
 
 }  // namespace tumblex::host
