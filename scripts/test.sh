@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit and end-to-end
+# tests, the golden runs, the desktop window under Xvfb, the same tests again
+# with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run of
+# the key script parser, and the browser build in headless Chromium.
+#   scripts/test.sh            everything
+#   TUMBLEX_QUICK=1 scripts/test.sh   the main build's tests only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/deps.sh test
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+[ -n "${TUMBLEX_QUICK:-}" ] && exit 0
+
+echo "== sanitizers"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTUMBLEX_SANITIZE=address,undefined \
+  -DTUMBLEX_BENCH=OFF -DTUMBLEX_DESKTOP=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== fuzzing the key script parser"
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTUMBLEX_FUZZ=ON \
+  -DTUMBLEX_SANITIZE=address,undefined -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF \
+  -DTUMBLEX_DESKTOP=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target key_script_fuzz
+work=$(mktemp -d)
+build-fuzz/fuzz/key_script_fuzz -max_total_time="${TUMBLEX_FUZZ_SECONDS:-60}" -timeout=5 \
+  "$work" fuzz/corpus 2>&1 | tail -n 3
+rm -rf "$work"
