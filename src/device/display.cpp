@@ -51,8 +51,7 @@ void Display::clear() {
 }
 
 void Display::set_pixel(float x, float y, int c) {
-  const int px = round_half_even(x);
-  const int py = round_half_even(y);
+  const auto [px, py, unused_c, unused_d] = round4_half_even(x, y, 0, 0);
   if (!on_screen(px, py)) return;
   pixels_[py * kScreenWidth + px] = static_cast<std::uint8_t>(resolve(c));
   touch();
@@ -97,8 +96,7 @@ void Display::line(float x1, float y1, float x2, float y2, int c) {
 }
 
 void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
-  const int ax = round_half_even(x1), ay = round_half_even(y1);
-  const int bx = round_half_even(x2), by = round_half_even(y2);
+  const auto [ax, ay, bx, by] = round4_half_even(x1, y1, x2, y2);
   const int left = std::max(std::min(ax, bx), 0);
   const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
   const int top = std::max(std::min(ay, by), 0);
@@ -133,14 +131,23 @@ Image Display::capture(float x1, float y1, float x2, float y2) const {
 }
 
 void Display::draw_xor(float x, float y, const Image& image) {
-  const int left = round_half_even(x), top = round_half_even(y);
+  const auto [left, top, unused_c, unused_d] = round4_half_even(x, y, 0, 0);
   if (image.width <= 0 || image.height <= 0) return;
   if (!on_screen(left, top) || !on_screen(left + image.width - 1, top + image.height - 1))
     illegal_function_call();
   const std::uint8_t* src = image.pixels.data();
   for (int row = 0; row < image.height; ++row) {
     std::uint8_t* dst = &pixels_[(top + row) * kScreenWidth + left];
-    for (int col = 0; col < image.width; ++col) dst[col] ^= *src++;
+    int col = 0;
+    for (; col + 8 <= image.width; col += 8) {  // eight pixels at a time
+      std::uint64_t a, b;
+      std::memcpy(&a, dst + col, 8);
+      std::memcpy(&b, src + col, 8);
+      a ^= b;
+      std::memcpy(dst + col, &a, 8);
+    }
+    for (; col < image.width; ++col) dst[col] ^= src[col];
+    src += image.width;
   }
   touch();
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tumblex::device {
 
@@ -15,6 +18,26 @@ inline int round_half_even(double v) {
   if (v > kLimit) v = kLimit;
   // Without fast-math the compiler keeps both steps (they are not an identity).
   return static_cast<int>((v + kMagic) - kMagic);
+}
+
+// Four coordinates at once, each as round_half_even would give it. On x86 one
+// conversion instruction rounds all four in the default rounding mode.
+struct Rounded4 {
+  int a, b, c, d;
+};
+
+inline Rounded4 round4_half_even(float a, float b, float c, float d) {
+#if defined(__SSE2__)
+  constexpr float kLimit = 1e9f;
+  __m128 v = _mm_set_ps(d, c, b, a);
+  v = _mm_max_ps(v, _mm_set1_ps(-kLimit));  // NaN takes the second operand: -kLimit
+  v = _mm_min_ps(v, _mm_set1_ps(kLimit));
+  alignas(16) int out[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_cvtps_epi32(v));
+  return {out[0], out[1], out[2], out[3]};
+#else
+  return {round_half_even(a), round_half_even(b), round_half_even(c), round_half_even(d)};
+#endif
 }
 
 }  // namespace tumblex::device
