@@ -91,8 +91,9 @@ inline int peak(const Samples& s, std::size_t from, std::size_t to) {
   return p;
 }
 
-// Power spectrum of `n` (a power of two) samples from `from`, Blackman-Harris windowed.
-inline std::vector<double> power_spectrum(const Samples& s, std::size_t from, std::size_t n) {
+// Power in each frequency bin of `n` (a power of two) samples from `from`, Blackman-Harris
+// windowed.
+inline std::vector<double> bin_powers(const Samples& s, std::size_t from, std::size_t n) {
   std::vector<std::complex<double>> x(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double t = 2.0 * std::numbers::pi * i / n;

@@ -158,7 +158,7 @@ TEST(SpeakerSynth, DefaultLevelIsWellBelowClipping) {
 double aliasing_db(int hz) {
   const auto s = render({{kOrigin, ms(1000), hz}}, kOrigin, 1000 * 48);
   const std::size_t n = 32768;
-  const auto power = power_spectrum(s, 100 * 48, n);
+  const auto power = bin_powers(s, 100 * 48, n);
   const double f0 = speaker_hz(hz), bin_hz = kRate / n;
   double harmonic = 0.0, rest = 0.0;
   for (std::size_t i = 0; i < power.size(); ++i) {
@@ -183,7 +183,7 @@ TEST(SpeakerSynth, AliasingIsLow) {
 double fundamental_db(int hz) {
   const auto s = render({{kOrigin, ms(1000), hz}}, kOrigin, 1000 * 48);
   const std::size_t n = 32768;
-  const auto power = power_spectrum(s, 100 * 48, n);
+  const auto power = bin_powers(s, 100 * 48, n);
   const double bin = speaker_hz(hz) * n / kRate;
   double sum = 0.0;
   for (auto i = static_cast<std::size_t>(bin - 8); i <= static_cast<std::size_t>(bin + 8); ++i)

@@ -3,15 +3,9 @@
 #include "host/common/key_script.hpp"
 #include "host/common/script_keys.hpp"
 #include "host/common/shots.hpp"
+#include "host/common/sound_log.hpp"
 
 namespace tumblex::host {
-
-// Collects the run's sound, for rendering it afterwards.
-class SoundLog {
- public:
-  virtual ~SoundLog() = default;
-  virtual void add(const device::SoundPart& part) = 0;
-};
 
 // Runs the program under virtual time alone, as fast as the machine allows,
 // pressing the keys of a script when they fall due.

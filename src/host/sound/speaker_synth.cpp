@@ -7,9 +7,10 @@
 namespace tumblex::host {
 namespace {
 
-// The tone divisor and the wave's frequency count 1193180 per second; virtual
-// time counts 1193182. So a half wave lasts divisor * 1193182 / 2386360 periods,
-// which is divisor * 1200 / 59659 samples at 48 kHz.
+// The divisor is 1193180 / hz and the wave runs at 1193180 / divisor Hz, while
+// virtual time counts 1193182 periods a second. So a half wave lasts
+// divisor * 1193182 / 2386360 periods, which is divisor * 1200 / 59659 samples.
+// Edge positions are kept as exact fractions of a sample.
 constexpr std::uint64_t kToneClock = 1193180;
 constexpr std::int64_t kPeriodsPerSecond = 1193182;
 constexpr std::uint64_t kHalfWaveSamplesNum = 1200;
@@ -76,7 +77,9 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-double flush(double x) { return std::fabs(x) < kTiny ? 0.0 : x; }
+double flush(double x) {
+  return std::fabs(x) < kTiny ? 0.0 : x;
+}
 
 }  // namespace
 
@@ -177,6 +180,7 @@ void SpeakerSynth::find_next() {
   }
   if (!at_end_ && n_ < edges) {
     next_ = edge_at(p.start, n_ * p.divisor * kHalfWaveSamplesNum);
+    // The timer's output starts high; with the speaker off the drive is low.
     next_.level = n_ % 2 == 0 ? 1 : 0;
     return;
   }
@@ -202,8 +206,8 @@ void SpeakerSynth::apply(const Edge& e) {
   if (delta == 0.0) return;
   level_ = e.level;
   const auto& step = step_table<kHalfSpan>().step;
-  const double phase = static_cast<double>(e.fraction) * kPhases /
-                       static_cast<double>(kFractionDenominator);
+  const double phase =
+      static_cast<double>(e.fraction) * kPhases / static_cast<double>(kFractionDenominator);
   const int phase_whole = std::min(static_cast<int>(phase), kPhases - 1);
   const double w = phase - phase_whole;
   const std::int64_t first = e.index - (kHalfSpan - 1);

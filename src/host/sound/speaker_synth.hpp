@@ -74,8 +74,8 @@ class SpeakerSynth {
   Edge next_;
 
   device::Time origin_ = 0;
-  std::int64_t sample_ = 0;  // the index of the next sample to render
-  double level_ = 0.0;       // the drive level once every applied step has settled
+  std::int64_t sample_ = 0;               // the index of the next sample to render
+  double level_ = 0.0;                    // the drive level once every applied step has settled
   std::array<double, kRing> residual_{};  // what the steps in flight add to level_
 
   // The speaker's filters: a 1-pole high-pass, then a biquad low-pass.

@@ -1,0 +1,13 @@
+#pragma once
+#include "device/host.hpp"
+
+namespace tumblex::host {
+
+// Collects the run's sound, for rendering it afterwards.
+class SoundLog {
+ public:
+  virtual ~SoundLog() = default;
+  virtual void add(const device::SoundPart& part) = 0;
+};
+
+}  // namespace tumblex::host
