@@ -3,6 +3,7 @@
 # tests, the golden runs, the desktop window under Xvfb, the same tests again
 # with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run of
 # the key script parser, and the browser build in headless Chromium.
+#   TUMBLEX_NO_WEB=1 scripts/test.sh  all but the browser build
 #   scripts/test.sh            everything
 #   TUMBLEX_QUICK=1 scripts/test.sh   the main build's tests only
 set -euo pipefail
@@ -31,3 +32,8 @@ work=$(mktemp -d)
 build-fuzz/fuzz/key_script_fuzz -max_total_time="${TUMBLEX_FUZZ_SECONDS:-60}" -timeout=5 \
   "$work" fuzz/corpus 2>&1 | tail -n 3
 rm -rf "$work"
+
+[ -n "${TUMBLEX_NO_WEB:-}" ] && exit 0
+echo "== the browser build in headless Chromium"
+scripts/deps.sh web
+bash tests/web/run.sh --tumblex build/tumblex

@@ -1,1 +1,46 @@
-int main() { return 0; }
+#include <emscripten.h>
+
+#include <string_view>
+
+#include "host/web/web_app.hpp"
+
+// The browser build: the page (web/page.js) loads this module, which runs the
+// sessions from main and answers the page through the functions below.
+
+namespace {
+tumblex::web::WebApp* app = nullptr;
+}
+
+extern "C" {
+
+// A block of sound for the page's audio node; now: the browser's clock in ms.
+EMSCRIPTEN_KEEPALIVE const float* tumblex_audio_render(int count, double now) {
+  static const float silence[tumblex::web::AudioOut::kMaxBlock] = {};
+  return app != nullptr ? app->render_audio(count, now / 1000.0) : silence;
+}
+
+// The start overlay was clicked.
+EMSCRIPTEN_KEEPALIVE void tumblex_gate_press() {
+  if (app != nullptr) app->open_gate();
+}
+
+// A key script to replay, with the name of its file.
+EMSCRIPTEN_KEEPALIVE void tumblex_replay(const char* text, const char* name) {
+  if (app != nullptr) app->request_replay(text, name);
+}
+
+// The last session's trace (with ?trace) and recording, as text.
+EMSCRIPTEN_KEEPALIVE const char* tumblex_trace() {
+  return app != nullptr ? app->trace_text().c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* tumblex_recording() {
+  return app != nullptr ? app->recording_text().c_str() : "";
+}
+
+}  // extern "C"
+
+int main() {
+  static tumblex::web::WebApp the_app;
+  app = &the_app;
+  the_app.run();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "device/host.hpp"
+#include "host/common/real_time_pacer.hpp"
+#include "host/sound/speaker_synth.hpp"
+#include "host/web/audio_clock.hpp"
+
+namespace tumblex::web {
+
+// The speaker through Web Audio: the page's audio node pulls blocks rendered by
+// the SpeakerSynth at 48 kHz. The synth's timeline follows the session's virtual
+// time a little behind real time, so that a sound the game starts now has been
+// handed over before its block is rendered.
+class AudioOut {
+ public:
+  static constexpr int kBlock = 512;        // samples per pull: about 11 ms
+  static constexpr int kMaxBlock = 8192;    // the most one pull may ask for
+  static constexpr double kMargin = 0.006;  // seconds: a late wake-up of the game
+  static constexpr double kVolume = 0.5;
+
+  // Creates and resumes the page's audio; call inside a user gesture.
+  static void start_in_gesture();
+
+  void session_begins(const host::RealTimePacer& pacer);
+  void session_ends();
+  void add(const device::SoundPart& part);
+  // The next `count` samples (-1 .. 1) for a block pulled at real time `now`.
+  const float* render(int count, double now);
+
+ private:
+  void resync(double target);
+
+  std::optional<host::SpeakerSynth> synth_;
+  const host::RealTimePacer* pacer_ = nullptr;
+  double last_render_ = -1.0e9;
+  bool synced_ = false;
+  AudioClock clock_;
+  std::array<std::int16_t, kMaxBlock> samples_{};
+  std::array<float, kMaxBlock> out_{};
+};
+
+}  // namespace tumblex::web

@@ -1,0 +1,29 @@
+#include "host/web/canvas_screen.hpp"
+
+#include <cstring>
+
+#include "device/palette.hpp"
+#include "host/web/page.hpp"
+
+namespace tumblex::web {
+
+CanvasScreen::CanvasScreen() {
+  const auto& palette = device::default_palette();
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    // Bytes R, G, B, A in memory, as the canvas reads them.
+    const std::uint8_t bytes[4] = {palette[i].r, palette[i].g, palette[i].b, 0xFF};
+    std::memcpy(&rgba_of_index_[i], bytes, sizeof bytes);
+  }
+}
+
+void CanvasScreen::present(const device::Display& display) {
+  if (shown_ && shown_display_ == &display && shown_revision_ == display.revision()) return;
+  const auto& pixels = display.pixels();
+  for (std::size_t i = 0; i < pixels.size(); ++i) rgba_[i] = rgba_of_index_[pixels[i]];
+  page::show_picture(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+  shown_display_ = &display;
+  shown_revision_ = display.revision();
+  shown_ = true;
+}
+
+}  // namespace tumblex::web

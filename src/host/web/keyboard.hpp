@@ -1,0 +1,49 @@
+#pragma once
+#include <emscripten/html5.h>
+
+#include <optional>
+
+#include "device/key.hpp"
+#include "host/web/typematic.hpp"
+
+namespace tumblex::web {
+
+// Where the player's presses go.
+class KeyTarget {
+ public:
+  virtual ~KeyTarget() = default;
+  // A press made (or repeated by the keyboard) at real time `time`. Returns
+  // false when the press went to the page rather than the game: it does not repeat.
+  virtual bool key_pressed(const device::KeyPress& press, double time) = 0;
+};
+
+// The browser's key events as a PC keyboard: the same key mapping as the desktop
+// (pc_key_press of the key's code), with the PC's own repeat instead of the
+// browser's. Keys the PC keyboard had no use for, and keys held with Ctrl, Alt or
+// Meta, are left to the browser (its shortcuts); only the keys the game takes
+// have their default action prevented, so Space and the arrows do not scroll.
+class Keyboard {
+ public:
+  // Listens on the window from now on; `target` must outlive the keyboard.
+  explicit Keyboard(KeyTarget& target);
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // Hands the target the repeats due by real time `now`.
+  void poll(double now);
+  // When the next repeat falls due, if a key is held.
+  std::optional<double> next_repeat() const { return typematic_.next_due(); }
+
+ private:
+  static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL on_blur(int type, const EmscriptenFocusEvent* event, void* self);
+  static EM_BOOL on_visibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  bool key_down(const EmscriptenKeyboardEvent& event);
+  void key_up(const EmscriptenKeyboardEvent& event);
+
+  KeyTarget& target_;
+  Typematic typematic_;
+};
+
+}  // namespace tumblex::web

@@ -1,0 +1,80 @@
+#include "host/web/page.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "device/display.hpp"
+#include "device/virtual_time.hpp"
+
+// The page's side is the global tumblexPage of web/page.js.
+EM_JS(void, js_show_picture, (const std::uint8_t* rgba, int size),
+      { tumblexPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, size)); });
+EM_JS(void, js_wait_begins, (const char* what, int size),
+      { tumblexPage.waitBegins(UTF8ToString(what, size)); });
+EM_JS(void, js_session_begins, (const char* kind, const char* name, int size),
+      { tumblexPage.sessionBegins(UTF8ToString(kind), UTF8ToString(name, size)); });
+EM_JS(void, js_session_ends, (const char* kind, int status, const char* report, int size),
+      { tumblexPage.sessionEnds(UTF8ToString(kind), status, UTF8ToString(report, size)); });
+EM_JS(void, js_show_gate, (const char* text), { tumblexPage.showGate(UTF8ToString(text)); });
+EM_JS(void, js_gate_opened, (), { tumblexPage.gateOpened(); });
+EM_JS(void, js_message, (const char* text, int size),
+      { tumblexPage.message(UTF8ToString(text, size)); });
+EM_JS(int, js_has_option, (const char* name),
+      { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
+EM_JS(double, js_local_seconds, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
+});
+
+namespace tumblex::web::page {
+
+double real_now() {
+  return emscripten_get_now() / 1000.0;
+}
+
+void sleep(double seconds) {
+  const double ms = std::ceil(seconds * 1000.0);
+  emscripten_sleep(static_cast<unsigned>(std::clamp(ms, 1.0, 1000.0)));
+}
+
+std::uint64_t local_tick_now() {
+  const double ticks =
+      js_local_seconds() * device::kPeriodsPerSecond / static_cast<double>(device::kPeriodsPerTick);
+  const auto tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(ticks)));
+  return std::min(tick, device::kTicksPerDay - 1);
+}
+
+bool has_option(const char* name) {
+  return js_has_option(name) != 0;
+}
+
+void show_picture(const std::uint8_t* rgba) {
+  js_show_picture(rgba, device::kScreenWidth * device::kScreenHeight * 4);
+}
+
+void wait_begins(std::string_view what) {
+  js_wait_begins(what.data(), static_cast<int>(what.size()));
+}
+
+void session_begins(const char* kind, std::string_view name) {
+  js_session_begins(kind, name.data(), static_cast<int>(name.size()));
+}
+
+void session_ends(const char* kind, int status, std::string_view report) {
+  js_session_ends(kind, status, report.data(), static_cast<int>(report.size()));
+}
+
+void show_gate(const char* text) {
+  js_show_gate(text);
+}
+void gate_opened() {
+  js_gate_opened();
+}
+
+void message(std::string_view text) {
+  js_message(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace tumblex::web::page

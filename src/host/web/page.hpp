@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace tumblex::web::page {
+
+// What the C++ side asks of the page (web/page.js): the clock, sleeping, the
+// picture, and notices of what the program is doing.
+
+// Seconds on the browser's monotonic clock.
+double real_now();
+// Gives the browser the thread for about `seconds` (at least a millisecond).
+void sleep(double seconds);
+// The timer tick of the local time of day, rounded down to the tick.
+std::uint64_t local_tick_now();
+// Whether the page's address has the option (?trace, ...).
+bool has_option(const char* name);
+
+// Shows a 320 x 200 picture of RGBA bytes.
+void show_picture(const std::uint8_t* rgba);
+// The program began a wait for a key.
+void wait_begins(std::string_view what);
+// A session began or ended: kind "play" or "replay"; name is the replayed file.
+void session_begins(const char* kind, std::string_view name);
+void session_ends(const char* kind, int status, std::string_view report);
+// The overlay that waits for the press that lets the page play sound.
+void show_gate(const char* text);
+// The press that lifts the overlay came: starts the sound (inside the gesture).
+void gate_opened();
+// A line for the player in the page's status bar.
+void message(std::string_view text);
+
+}  // namespace tumblex::web::page

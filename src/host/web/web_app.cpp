@@ -1,0 +1,148 @@
+#include "host/web/web_app.hpp"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "device/halt.hpp"
+#include "device/machine.hpp"
+#include "game/program_flow.hpp"
+#include "host/common/key_recorder.hpp"
+#include "host/web/page.hpp"
+
+namespace tumblex::web {
+namespace {
+
+// The recording lives in the module's in-memory file system.
+constexpr const char* kRecordingPath = "/session.keys";
+
+constexpr const char* kStartText = "Click or press a key to start";
+constexpr const char* kAgainText = "Click or press a key to play again";
+constexpr const char* kReplayedText = "Replay finished. Click or press a key to play";
+
+constexpr double kGatePoll = 0.05;
+
+}  // namespace
+
+WebApp::WebApp() : keyboard_(*this), trace_on_(page::has_option("trace")) {}
+
+void WebApp::run() {
+  // The first session starts with the page, its title behind the start overlay.
+  page::show_gate(kStartText);
+  std::uint64_t start_tick = page::local_tick_now();
+  for (;;) {
+    const char* next_gate = kAgainText;
+    if (pending_replay_) {
+      const host::KeyScript script = std::move(*pending_replay_);
+      const std::string name = std::move(pending_name_);
+      pending_replay_.reset();
+      replay(script, name);
+      next_gate = kReplayedText;
+    } else {
+      play(start_tick);
+    }
+    if (stop_replay_) {
+      stop_replay_ = false;  // straight back to play
+    } else if (!pending_replay_) {
+      wait_for_gate(next_gate);
+    }
+    start_tick = page::local_tick_now();
+  }
+}
+
+void WebApp::wait_for_gate(const char* text) {
+  gate_open_ = false;
+  page::show_gate(text);
+  while (!gate_open_ && !pending_replay_) page::sleep(kGatePoll);
+}
+
+bool WebApp::key_pressed(const device::KeyPress& press, double time) {
+  if (!gate_open_) {
+    open_gate();  // this press only lets the page play sound
+    return false;
+  }
+  if (host_ == nullptr) return false;
+  if (replaying_) {
+    if (press.key().is_char(device::kEsc)) {
+      stop_replay_ = true;
+      abandon_ = true;
+    }
+    return false;
+  }
+  host_->key_pressed(press, time);
+  return true;
+}
+
+void WebApp::open_gate() {
+  gate_open_ = true;
+  AudioOut::start_in_gesture();
+  page::gate_opened();
+}
+
+void WebApp::request_replay(std::string_view text, std::string_view name) {
+  host::ScriptError error;
+  auto script = host::parse_key_script(text, error);
+  if (!script) {
+    std::string line(name);
+    if (error.line > 0) line += ":" + std::to_string(error.line);
+    page::message(line + ": " + error.what);
+    return;
+  }
+  pending_replay_ = std::move(script);
+  pending_name_ = name;
+  abandon_ = true;
+  if (!gate_open_) open_gate();
+}
+
+const std::string& WebApp::recording_text() {
+  std::ifstream in(kRecordingPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  recording_ = text.str();
+  return recording_;
+}
+
+void WebApp::play(std::uint64_t start_tick) {
+  host::KeyRecorder recorder;
+  std::string error;
+  if (!recorder.open(kRecordingPath, start_tick, error)) page::message(error);
+  WebHost host({screen_, audio_, keyboard_, abandon_}, start_tick,
+               recorder.on() ? &recorder : nullptr);
+  run_session(host, start_tick, "play", {});
+  if (!recorder.close(error)) page::message(error);
+}
+
+void WebApp::replay(const host::KeyScript& script, const std::string& name) {
+  WebHost host({screen_, audio_, keyboard_, abandon_}, script);
+  replaying_ = true;
+  run_session(host, script.start, "replay", name);
+  replaying_ = false;
+}
+
+void WebApp::run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
+                         std::string_view name) {
+  abandon_ = false;
+  trace_.clear();
+  screen_.forget();
+  auto machine = std::make_unique<device::Machine>(host, start_tick);
+  if (trace_on_) machine->trace().attach(&trace_);
+  audio_.session_begins(host.pacer());
+  host_ = &host;
+  page::session_begins(kind, name);
+  int status = 0;
+  std::string report;
+  try {
+    status = game::run_program(*machine);
+  } catch (const device::Halt& halt) {
+    status = halt.status;
+    if (halt.message != nullptr) report = halt.message;
+  } catch (const Abandoned&) {
+    status = -1;
+  }
+  host_ = nullptr;
+  audio_.session_ends();
+  screen_.present(machine->display());
+  page::session_ends(kind, status, report);
+}
+
+}  // namespace tumblex::web

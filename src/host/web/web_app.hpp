@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device/key.hpp"
+#include "host/common/key_script.hpp"
+#include "host/web/audio_out.hpp"
+#include "host/web/canvas_screen.hpp"
+#include "host/web/keyboard.hpp"
+#include "host/web/memory_trace.hpp"
+#include "host/web/web_host.hpp"
+
+namespace tumblex::web {
+
+// The page's sessions, one after another: play from the local time of day
+// (recorded), or the replay of a dropped key script. Before a session's first
+// key reaches the game, a press on the start overlay lets the page play sound.
+class WebApp final : public KeyTarget {
+ public:
+  WebApp();
+
+  // Runs sessions for as long as the page is open.
+  [[noreturn]] void run();
+
+  bool key_pressed(const device::KeyPress& press, double time) override;
+  // The overlay was clicked, or a key pressed on it; runs inside the gesture.
+  void open_gate();
+  // A key script was dropped on the page: replay it now.
+  void request_replay(std::string_view text, std::string_view name);
+
+  const float* render_audio(int count, double now) { return audio_.render(count, now); }
+  // The last session's trace, kept when the page has ?trace.
+  const std::string& trace_text() const { return trace_.text(); }
+  // The recording of the last session played, as a key script.
+  const std::string& recording_text();
+
+ private:
+  void play(std::uint64_t start_tick);
+  void replay(const host::KeyScript& script, const std::string& name);
+  void run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
+                   std::string_view name);
+  void wait_for_gate(const char* text);
+
+  CanvasScreen screen_;
+  AudioOut audio_;
+  Keyboard keyboard_;
+  MemoryTrace trace_;
+  bool trace_on_ = false;
+  bool gate_open_ = false;
+  bool abandon_ = false;
+  bool stop_replay_ = false;
+  std::optional<host::KeyScript> pending_replay_;
+  std::string pending_name_;
+  WebHost* host_ = nullptr;
+  bool replaying_ = false;
+  std::string recording_;
+};
+
+}  // namespace tumblex::web

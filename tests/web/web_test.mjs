@@ -1,0 +1,276 @@
+// The browser build in headless Chromium: a session played with keys through the
+// page, its recording replayed by the native headless program to the same trace,
+// the page's picture against the headless one, and a dropped recording replayed
+// in the page to the same trace again.
+//
+//   node web_test.mjs --tumblex build-web-native/tumblex --site build-web/site [--out DIR]
+//
+// --chromium names the browser (default: Debian's /usr/lib/chromium/chromium);
+// --out keeps the pictures (page-start.png: the page as it opens; page-play.png:
+// during play), the traces and the session's recording.
+
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {parseArgs} from 'node:util';
+import {chromium} from 'playwright-core';
+
+const {values: options} = parseArgs({
+  options: {
+    tumblex: {type: 'string'},
+    site: {type: 'string'},
+    chromium: {type: 'string'},
+    out: {type: 'string'},
+  },
+});
+assert.ok(options.tumblex && options.site, 'usage: web_test.mjs --tumblex PATH --site DIR [--out DIR]');
+const tumblex = path.resolve(options.tumblex);
+const site = path.resolve(options.site);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tumblex-web-'));
+const out = options.out ? path.resolve(options.out) : work;
+fs.mkdirSync(out, {recursive: true});
+
+function findChromium() {
+  if (options.chromium) return options.chromium;
+  const candidates = ['/usr/lib/chromium/chromium', '/usr/bin/chromium', '/usr/bin/chromium-browser'];
+  const found = candidates.find((c) => fs.existsSync(c));
+  assert.ok(found, 'no chromium found: apt-get install chromium, or pass --chromium');
+  return found;
+}
+
+// A static server for the built page on the loopback address.
+const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm'};
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {'content-type': kTypes[path.extname(file)] || 'application/octet-stream'});
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server;
+let context;
+let page;
+const problems = []; // console errors and uncaught exceptions of the page
+
+before(async () => {
+  server = await serve(site);
+  const args = [
+    '--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-quic', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // A fresh profile: launchPersistentContext passes it as --user-data-dir.
+  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    viewport: {width: 1280, height: 800},
+  });
+  page = context.pages()[0] || (await context.newPage());
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push('console: ' + message.text());
+  });
+  page.on('pageerror', (error) => problems.push('page: ' + error.message));
+});
+
+after(async () => {
+  await context?.close();
+  server?.close();
+  fs.rmSync(path.join(work, 'profile'), {recursive: true, force: true});
+  if (out !== work) fs.rmSync(work, {recursive: true, force: true});
+});
+
+const state = (name) => page.evaluate((n) => tumblexPage[n], name);
+const untilWait = (what) =>
+  page.waitForFunction((w) => tumblexPage.wait === w, what, {timeout: 15000});
+const pause = (ms) => page.waitForTimeout(ms);
+
+function headless(keysFile, traceFile, shotsDir) {
+  fs.mkdirSync(shotsDir, {recursive: true});
+  execFileSync(tumblex, ['--headless', '--keys', keysFile, '--trace', traceFile, '--shots', shotsDir],
+               {stdio: ['ignore', 'inherit', 'inherit']});
+  return fs.readFileSync(traceFile, 'utf8');
+}
+
+// Each screen pixel of the headless picture against the middle of where the page
+// shows it, both decoded by the browser.
+async function comparePictures(screenshotPng, headlessPng) {
+  const viewer = await context.newPage();
+  try {
+    return await viewer.evaluate(async ({shown, expected}) => {
+      const pixels = async (base64) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + base64;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return {width: image.width, height: image.height,
+                data: context.getImageData(0, 0, image.width, image.height).data};
+      };
+      const a = await pixels(shown);
+      const b = await pixels(expected);
+      let differing = 0;
+      let worst = 0;
+      for (let y = 0; y < b.height; ++y) {
+        for (let x = 0; x < b.width; ++x) {
+          const sx = Math.floor(((x + 0.5) * a.width) / b.width);
+          const sy = Math.floor(((y + 0.5) * a.height) / b.height);
+          const i = (sy * a.width + sx) * 4;
+          const j = (y * b.width + x) * 4;
+          const d = Math.max(Math.abs(a.data[i] - b.data[j]), Math.abs(a.data[i + 1] - b.data[j + 1]),
+                             Math.abs(a.data[i + 2] - b.data[j + 2]));
+          worst = Math.max(worst, d);
+          if (d > 8) differing += 1;
+        }
+      }
+      return {shown: [a.width, a.height], expected: [b.width, b.height], differing, worst};
+    }, {shown: screenshotPng.toString('base64'), expected: fs.readFileSync(headlessPng).toString('base64')});
+  } finally {
+    await viewer.close();
+  }
+}
+
+const session = {}; // what the played session left for the later checks
+
+test('the page loads to the title screen behind the start overlay', async () => {
+  const started = Date.now();
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html?trace`);
+  await untilWait('title');
+  session.loadMs = await state('titleAt');
+  assert.equal(await page.isVisible('#gate'), true);
+  await page.screenshot({path: path.join(out, 'page-start.png')});
+  const wasm = fs.statSync(path.join(site, 'tumblex.wasm')).size;
+  const js = fs.statSync(path.join(site, 'tumblex.js')).size;
+  console.log(`# module: tumblex.wasm ${wasm} bytes, tumblex.js ${js} bytes; title screen ` +
+              `${session.loadMs.toFixed(0)} ms after navigation (${Date.now() - started} ms here)`);
+});
+
+test('a session played through the page replays headless to the same trace', async () => {
+  // The first press only lifts the overlay and lets the page play sound.
+  await page.keyboard.press('Space');
+  await page.waitForSelector('#gate', {state: 'hidden'});
+  assert.equal(await state('wait'), 'title');
+  assert.equal(await state('waits'), 1);
+  session.titleShot = await page.locator('#screen').screenshot();
+  assert.equal(await page.evaluate(() => tumblexPage.audio.ctx.state), 'running');
+
+  await page.keyboard.press('Space');
+  await untilWait('instructions');
+  await page.keyboard.press('Space');
+  await pause(600);
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press('Space');
+    await pause(250);
+  }
+  // A held key repeats as on a PC: after half a second, ten times a second.
+  await page.keyboard.down('Space');
+  await pause(800);
+  await page.keyboard.up('Space');
+  await pause(200);
+  await page.screenshot({path: path.join(out, 'page-play.png')});
+  // A page held up (a hidden tab, a busy machine) does not catch up in a burst.
+  const frames = () => page.evaluate(() => tumblexPage.trace().split('"ev":"frame"').length - 1);
+  await page.evaluate(() => {
+    const start = performance.now();
+    while (performance.now() - start < 1500) {}
+  });
+  const afterStall = await frames();
+  await pause(550);
+  const inHalfSecond = (await frames()) - afterStall;
+  assert.ok(inHalfSecond > 0 && inHalfSecond < 20, `${inHalfSecond} frames in half a second after a stall`);
+  await page.keyboard.press('Escape');
+  await untilWait('credits');
+  // A modifier alone ends a wait.
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => tumblexPage.state === 'ended', null, {timeout: 15000});
+  assert.ok((await state('audioPulls')) > 0, 'the audio node pulled no sound');
+
+  // The recording as the player gets it: the Save recording button's download.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  assert.match(download.suggestedFilename(), /^tumblex-\d{8}-\d{6}\.keys$/);
+  const keysFile = path.join(out, 'session.keys');
+  await download.saveAs(keysFile);
+  session.recording = fs.readFileSync(keysFile, 'utf8');
+  session.trace = await page.evaluate(() => tumblexPage.trace());
+  fs.writeFileSync(path.join(out, 'page-trace.jsonl'), session.trace);
+
+  const events = session.recording.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' ')[1]);
+  const spaces = events.filter((k) => k === 'space').length;
+  // title, instructions, three taps, and the held key's press with its repeats
+  assert.ok(spaces >= 7, `expected the held Space to repeat: ${events.join(' ')}`);
+  assert.deepEqual(events.slice(-2), ['esc', 'shift']);
+
+  session.shots = path.join(out, 'headless-shots');
+  const replayed = headless(keysFile, path.join(out, 'headless-trace.jsonl'), session.shots);
+  assert.ok(session.trace.includes('"ev":"exit"'), 'the page trace has no exit record');
+  assert.equal(session.trace, replayed);
+});
+
+test("the page's picture is the headless program's, scaled to the 4:3 monitor", async () => {
+  assert.ok(session.titleShot, 'needs the played session');
+  fs.writeFileSync(path.join(out, 'page-title.png'), session.titleShot);
+  const title = fs.readdirSync(session.shots).find((f) => f.endsWith('-title.png'));
+  assert.ok(title, 'the headless run pictured no title screen');
+  const result = await comparePictures(session.titleShot, path.join(session.shots, title));
+  const [w, h] = result.shown;
+  assert.ok(Math.abs(w / h - 4 / 3) < 0.01, `the monitor is ${w} x ${h}, not 4:3`);
+  assert.equal(result.differing, 0, JSON.stringify(result));
+});
+
+test('a recording dropped on the page during play replays there to the same trace', async () => {
+  assert.ok(session.recording, 'needs the played session');
+  // A press on the overlay starts a new session; the drop leaves it during play.
+  let sessions = await state('sessions');
+  await page.keyboard.press('Space');
+  await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.wait === 'title', sessions);
+  await page.keyboard.press('Space');
+  await untilWait('instructions');
+  await page.keyboard.press('Space');
+  await pause(300);
+  sessions = await state('sessions');
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], 'session.keys', {type: 'text/plain'}));
+    window.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+  }, session.recording);
+  await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.state === 'replay-ended',
+                             sessions, {timeout: 60000});
+  const trace = await page.evaluate(() => tumblexPage.trace());
+  assert.equal(trace, session.trace);
+});
+
+test('keys the game does not take are left to the browser', async () => {
+  const prevented = await page.evaluate(() => {
+    const result = {};
+    for (const [code, ctrlKey] of [['F12', false], ['KeyR', true], ['KeyL', true], ['ArrowDown', false]]) {
+      const event = new KeyboardEvent('keydown', {code, key: code, ctrlKey, cancelable: true, bubbles: true});
+      window.dispatchEvent(event);
+      result[(ctrlKey ? 'Ctrl+' : '') + code] = event.defaultPrevented;
+    }
+    return result;
+  });
+  assert.deepEqual(prevented, {'F12': false, 'Ctrl+KeyR': false, 'Ctrl+KeyL': false, 'ArrowDown': true});
+});
+
+test('the page reported no console errors', () => {
+  assert.deepEqual(problems, []);
+});

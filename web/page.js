@@ -1,0 +1,228 @@
+'use strict';
+
+// The page around the game module (tumblex.js / tumblex.wasm): the monitor and
+// its overlay, fullscreen, the sound switch, saving and replaying sessions.
+// The module calls tumblexPage; the page calls the module's exported functions.
+
+const tumblexPage = (() => {
+  const kWidth = 320;
+  const kHeight = 200;
+  const kAspect = 4 / 3; // a VGA monitor: each pixel 1.2 times as tall as wide
+
+  const stage = document.getElementById('stage');
+  const monitor = document.getElementById('monitor');
+  const screen = document.getElementById('screen');
+  const gate = document.getElementById('gate');
+  const gateText = document.getElementById('gate-text');
+  const statusLine = document.getElementById('status');
+  const soundButton = document.getElementById('sound');
+  const saveButton = document.getElementById('save');
+  const fileInput = document.getElementById('open-file');
+
+  // The picture as the machine has it, one canvas pixel per screen pixel.
+  const picture = document.createElement('canvas');
+  picture.width = kWidth;
+  picture.height = kHeight;
+  const pictureContext = picture.getContext('2d');
+  const screenContext = screen.getContext('2d', {alpha: false});
+
+  const page = {
+    ready: false,
+    muted: localStorage.getItem('tumblex.muted') === '1',
+    audio: null, // {ctx, gain, node} once the player has allowed sound
+    audioPulls: 0,
+    // What the program is doing, for the status line and for tests.
+    state: 'loading',
+    wait: '',
+    waits: 0,
+    sessions: 0,
+    titleAt: null, // performance.now() when the title screen first waited
+    lastStatus: 0,
+  };
+
+  // Whole steps up to at least the shown size, then the browser's smooth step
+  // down: every screen pixel the same shape, edges crisp.
+  function draw() {
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(picture, 0, 0, screen.width, screen.height);
+  }
+
+  function layout() {
+    const box = stage.getBoundingClientRect();
+    let width = box.width;
+    let height = box.height;
+    if (width / height > kAspect) width = height * kAspect;
+    else height = width / kAspect;
+    width = Math.max(1, Math.floor(width));
+    height = Math.max(1, Math.floor(height));
+    monitor.style.width = width + 'px';
+    monitor.style.height = height + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const across = Math.max(1, Math.ceil((width * ratio) / kWidth));
+    const down = Math.max(1, Math.ceil((height * ratio) / kHeight));
+    if (screen.width !== kWidth * across || screen.height !== kHeight * down) {
+      screen.width = kWidth * across;
+      screen.height = kHeight * down;
+    }
+    draw();
+  }
+
+  function setStatus(text, problem = false) {
+    statusLine.textContent = text;
+    statusLine.classList.toggle('problem', problem);
+  }
+
+  function applyMute() {
+    soundButton.textContent = page.muted ? 'Sound: off' : 'Sound: on';
+    soundButton.setAttribute('aria-pressed', String(!page.muted));
+    if (page.audio) page.audio.gain.gain.value = page.muted ? 0 : 1;
+  }
+
+  // Strings into the module's memory for the length of one call.
+  function withStrings(strings, call) {
+    const pointers = strings.map((s) => {
+      const size = Module.lengthBytesUTF8(s) + 1;
+      const p = Module._malloc(size);
+      Module.stringToUTF8(s, p, size);
+      return p;
+    });
+    try {
+      return call(...pointers);
+    } finally {
+      pointers.forEach((p) => Module._free(p));
+    }
+  }
+
+  // Called by the module.
+  page.present = (rgba) => {
+    pictureContext.putImageData(new ImageData(rgba, kWidth, kHeight), 0, 0);
+    draw();
+  };
+  page.waitBegins = (what) => {
+    page.wait = what;
+    page.waits += 1;
+    if (what === 'title' && page.titleAt === null) page.titleAt = performance.now();
+  };
+  page.sessionBegins = (kind, name) => {
+    page.state = kind;
+    page.wait = '';
+    page.sessions += 1;
+    if (kind === 'play') saveButton.disabled = false;
+    setStatus(kind === 'replay' ? 'Replaying ' + name + ' (Esc stops)' : 'Playing; the keys are recorded');
+  };
+  page.sessionEnds = (kind, status, report) => {
+    page.state = kind === 'replay' ? 'replay-ended' : 'ended';
+    page.wait = '';
+    if (report) setStatus(report, true);
+    else if (status < 0) setStatus('');
+    else setStatus(kind === 'replay' ? 'Replay finished' : 'Game over; Save recording keeps its keys');
+  };
+  page.showGate = (text) => {
+    gateText.textContent = text;
+    gate.hidden = false;
+  };
+  page.gateOpened = () => {
+    gate.hidden = true;
+  };
+  page.message = (text) => setStatus(text, true);
+
+  // For the player and for tests.
+  page.trace = () => Module.UTF8ToString(Module._tumblex_trace());
+  page.recording = () => Module.UTF8ToString(Module._tumblex_recording());
+  page.replay = (text, name) => {
+    withStrings([text, name], (t, n) => Module._tumblex_replay(t, n));
+  };
+
+  function saveRecording() {
+    const text = page.recording();
+    const stamp = new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.download = 'tumblex-' + stamp + '.keys';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function replayFile(file) {
+    if (!file || !page.ready) return;
+    file.text().then((text) => page.replay(text, file.name),
+                     () => setStatus('Cannot read ' + file.name, true));
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+
+  // Buttons give the focus back, so that Space and Enter go to the game.
+  function button(id, action) {
+    const element = document.getElementById(id);
+    element.addEventListener('click', (event) => {
+      action(event);
+      element.blur();
+    });
+  }
+  button('fullscreen', toggleFullscreen);
+  button('sound', () => {
+    page.muted = !page.muted;
+    localStorage.setItem('tumblex.muted', page.muted ? '1' : '0');
+    applyMute();
+  });
+  button('save', saveRecording);
+  fileInput.addEventListener('change', () => {
+    replayFile(fileInput.files[0]);
+    fileInput.value = '';
+    fileInput.blur();
+  });
+
+  gate.addEventListener('click', () => {
+    if (page.ready) Module._tumblex_gate_press();
+  });
+
+  window.addEventListener('keydown', (event) => {
+    if (event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+    }
+  }, true);
+
+  // A page that was hidden, or a first press that the browser did not count as
+  // a permission, gets its sound back at the next gesture.
+  for (const type of ['keydown', 'pointerdown']) {
+    window.addEventListener(type, () => {
+      if (page.audio && page.audio.ctx.state === 'suspended') page.audio.ctx.resume().catch(() => {});
+    }, true);
+  }
+
+  window.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  window.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    replayFile(event.dataTransfer && event.dataTransfer.files[0]);
+  });
+
+  new ResizeObserver(layout).observe(stage);
+  document.addEventListener('fullscreenchange', layout);
+  window.addEventListener('resize', layout);
+  layout();
+  applyMute();
+  return page;
+})();
+
+// The module reads its settings from this object when it loads.
+var Module = {
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onRuntimeInitialized: () => {
+    tumblexPage.ready = true;
+  },
+  onAbort: (what) => {
+    tumblexPage.showGate('The game stopped: ' + what);
+  },
+};
