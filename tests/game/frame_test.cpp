@@ -55,6 +55,22 @@ TEST_F(Frame, LivesIconsBlinkAndAStarUnderOneShows240) {
   }
 }
 
+TEST_F(Frame, AStarBoxCutIntoAnIconPutsThatPartOutOfStep) {
+  machine.clear_screen();
+  play.lives = 1;
+  draw_lives_icons();  // shown: the tip of the ship at (14, 31) is white
+  ASSERT_EQ(machine.display().at(14, 31), 15);
+  ASSERT_EQ(machine.display().at(14, 33), 15);
+  StarLayer layer{};
+  for (auto& s : layer) s = {14, 32};  // a star whose box covers rows 31..33 of the icon
+  draw_star_layer(layer, 0);
+  machine.set_pixel(14, 32, 0);  // (the star's own dot aside)
+  draw_lives_icons();  // hidden again, except where the box blackened it
+  EXPECT_EQ(machine.display().at(14, 35), 0);   // in step: hidden
+  EXPECT_EQ(machine.display().at(14, 31), 15);  // cut: shown while the rest is hidden
+  EXPECT_EQ(machine.display().at(13, 31), 255);
+}
+
 TEST_F(Frame, AHalfYDrawsOnTheEvenRow) {
   // From y 2 at 0.5 per frame an asteroid is drawn at rows 2, 2, 3, 4, 4, 4, 5, 6, 6, 6.
   const int rows[] = {2, 2, 3, 4, 4, 4, 5, 6, 6, 6};
