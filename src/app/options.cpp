@@ -44,7 +44,8 @@ int parse_options(int argc, char** argv, Options& options) {
   auto* record = cli.add_option("--record", options.record,
                                 "Write the session as a key script to FILE as it is played");
   record->excludes(headless);
-  cli.add_option("--replay", options.replay, "Show a recorded key script in the window in real time")
+  cli.add_option("--replay", options.replay,
+                 "Show a recorded key script in the window in real time")
       ->excludes(headless)
       ->excludes(record);
   try {

@@ -1,13 +1,12 @@
 #include "app/run_headless.hpp"
+#include "app/run_program.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
 
-#include "device/halt.hpp"
 #include "device/machine.hpp"
-#include "game/program_flow.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
@@ -16,14 +15,6 @@
 #include "host/sound/wav_file.hpp"
 
 namespace tumblex::app {
-namespace {
-
-int fail(const std::string& message, int status) {
-  std::fprintf(stderr, "tumblex: %s\n", message.c_str());
-  return status;
-}
-
-}  // namespace
 
 int run_headless(const Options& options) {
   std::string error;
@@ -41,15 +32,7 @@ int run_headless(const Options& options) {
   host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);
   device::Machine machine(host, script->start);
   if (!options.trace.empty()) machine.trace().attach(&trace);
-  int status = 0;
-  const char* report = nullptr;
-  try {
-    status = game::run_program(machine);
-  } catch (const device::Halt& halt) {
-    status = halt.status;
-    report = halt.message;
-  }
-  if (report != nullptr) std::fprintf(stderr, "%s\n", report);
+  const int status = run_until_halt(machine);
   if (!options.wav.empty())
     host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
                        std::max(machine.now(), machine.sound_end()),

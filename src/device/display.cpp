@@ -10,7 +10,9 @@
 namespace tumblex::device {
 namespace {
 
-bool on_screen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+bool on_screen(int x, int y) {
+  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
 
 // Fills 1 to 16 bytes with at most two stores that may overlap and never pass
 // the end: the frame's boxes are 3 to 14 pixels wide, and a call per row costs

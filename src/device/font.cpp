@@ -11,10 +11,12 @@ namespace {
 // 0..6; row 7 is kept for descenders. The rightmost column stays clear so
 // neighbouring characters do not touch.
 struct GlyphArt {
-    char code;
-    std::array<std::string_view, 8> rows;
+  char code;
+  std::array<std::string_view, 8> rows;
 };
 
+// The glyphs are drawn row under row.
+// clang-format off
 constexpr GlyphArt kArt[] = {
     {' ', {"........",
            "........",
@@ -777,6 +779,7 @@ constexpr GlyphArt kArt[] = {
            "........",
            "........"}},
 };
+// clang-format on
 
 constexpr std::size_t kFirstCode = 32;
 constexpr std::size_t kLastCode = 126;
@@ -786,41 +789,41 @@ static_assert(std::size(kArt) == kLastCode - kFirstCode + 1,
 // Throwing during constant evaluation turns a malformed drawing into a
 // compile error instead of a silently wrong glyph.
 consteval std::uint8_t row_bits(std::string_view row) {
-    if (row.size() != 8) {
-        throw "glyph row must be exactly 8 pixels wide";
+  if (row.size() != 8) {
+    throw "glyph row must be exactly 8 pixels wide";
+  }
+  std::uint8_t bits = 0;
+  for (const char pixel : row) {
+    if (pixel != '#' && pixel != '.') {
+      throw "glyph pixels must be '#' or '.'";
     }
-    std::uint8_t bits = 0;
-    for (const char pixel : row) {
-        if (pixel != '#' && pixel != '.') {
-            throw "glyph pixels must be '#' or '.'";
-        }
-        bits = static_cast<std::uint8_t>((bits << 1) | (pixel == '#' ? 1 : 0));
-    }
-    return bits;
+    bits = static_cast<std::uint8_t>((bits << 1) | (pixel == '#' ? 1 : 0));
+  }
+  return bits;
 }
 
 consteval std::array<Glyph, 256> build_font() {
-    std::array<Glyph, 256> table{};
-    for (std::size_t i = 0; i < std::size(kArt); ++i) {
-        const GlyphArt& art = kArt[i];
-        // Entries must be in code order so the list is easy to navigate.
-        if (static_cast<std::size_t>(static_cast<unsigned char>(art.code)) != kFirstCode + i) {
-            throw "glyph art out of order";
-        }
-        Glyph& glyph = table[kFirstCode + i];
-        for (std::size_t r = 0; r < glyph.size(); ++r) {
-            glyph[r] = row_bits(art.rows[r]);
-        }
+  std::array<Glyph, 256> table{};
+  for (std::size_t i = 0; i < std::size(kArt); ++i) {
+    const GlyphArt& art = kArt[i];
+    // Entries must be in code order so the list is easy to navigate.
+    if (static_cast<std::size_t>(static_cast<unsigned char>(art.code)) != kFirstCode + i) {
+      throw "glyph art out of order";
     }
-    return table;
+    Glyph& glyph = table[kFirstCode + i];
+    for (std::size_t r = 0; r < glyph.size(); ++r) {
+      glyph[r] = row_bits(art.rows[r]);
+    }
+  }
+  return table;
 }
 
 }  // namespace
 
 const std::array<Glyph, 256>& font_8x8() {
-    // Built entirely at compile time; calling this costs nothing at run time.
-    static constexpr std::array<Glyph, 256> table = build_font();
-    return table;
+  // Built entirely at compile time; calling this costs nothing at run time.
+  static constexpr std::array<Glyph, 256> table = build_font();
+  return table;
 }
 
 }  // namespace tumblex::device

@@ -12,6 +12,8 @@ struct Halt {
 
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 
-[[noreturn]] inline void illegal_function_call() { throw Halt{1, kIllegalFunctionCall}; }
+[[noreturn]] inline void illegal_function_call() {
+  throw Halt{1, kIllegalFunctionCall};
+}
 
 }  // namespace tumblex::device

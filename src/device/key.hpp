@@ -33,9 +33,12 @@ struct KeyPress {
 
   Key key() const {
     switch (kind) {
-      case Kind::character: return Key::character(code);
-      case Kind::extended: return Key::extended(code);
-      case Kind::modifier: break;
+      case Kind::character:
+        return Key::character(code);
+      case Kind::extended:
+        return Key::extended(code);
+      case Kind::modifier:
+        break;
     }
     return {};
   }

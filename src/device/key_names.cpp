@@ -13,19 +13,21 @@ struct Named {
 using K = KeyPress::Kind;
 
 constexpr std::array<Named, 28> kNamed = {{
-    {"space", {K::character, 32}}, {"esc", {K::character, 27}},    {"enter", {K::character, 13}},
+    {"space", {K::character, 32}}, {"esc", {K::character, 27}},      {"enter", {K::character, 13}},
     {"tab", {K::character, 9}},    {"backspace", {K::character, 8}}, {"shift", {K::modifier, 1}},
-    {"ctrl", {K::modifier, 2}},    {"alt", {K::modifier, 3}},      {"up", {K::extended, 72}},
-    {"down", {K::extended, 80}},   {"left", {K::extended, 75}},    {"right", {K::extended, 77}},
-    {"home", {K::extended, 71}},   {"end", {K::extended, 79}},     {"pgup", {K::extended, 73}},
-    {"pgdn", {K::extended, 81}},   {"ins", {K::extended, 82}},     {"del", {K::extended, 83}},
-    {"f1", {K::extended, 59}},     {"f2", {K::extended, 60}},      {"f3", {K::extended, 61}},
-    {"f4", {K::extended, 62}},     {"f5", {K::extended, 63}},      {"f6", {K::extended, 64}},
-    {"f7", {K::extended, 65}},     {"f8", {K::extended, 66}},      {"f9", {K::extended, 67}},
+    {"ctrl", {K::modifier, 2}},    {"alt", {K::modifier, 3}},        {"up", {K::extended, 72}},
+    {"down", {K::extended, 80}},   {"left", {K::extended, 75}},      {"right", {K::extended, 77}},
+    {"home", {K::extended, 71}},   {"end", {K::extended, 79}},       {"pgup", {K::extended, 73}},
+    {"pgdn", {K::extended, 81}},   {"ins", {K::extended, 82}},       {"del", {K::extended, 83}},
+    {"f1", {K::extended, 59}},     {"f2", {K::extended, 60}},        {"f3", {K::extended, 61}},
+    {"f4", {K::extended, 62}},     {"f5", {K::extended, 63}},        {"f6", {K::extended, 64}},
+    {"f7", {K::extended, 65}},     {"f8", {K::extended, 66}},        {"f9", {K::extended, 67}},
     {"f10", {K::extended, 68}},
 }};
 
-bool is_lower_or_digit(unsigned c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool is_lower_or_digit(unsigned c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 // N of chrN / extN: 0..255 without leading zeros.
 std::optional<std::uint8_t> code_after(std::string_view name, std::string_view prefix) {

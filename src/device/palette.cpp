@@ -20,7 +20,9 @@ constexpr void hue_wheel(Dac* out, const int (&step)[5]) {
   for (int i = 4; i > 0; --i) out[n++] = {lo, step[i], hi};  // cyan -> blue
 }
 
-constexpr std::uint8_t to_8bit(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+constexpr std::uint8_t to_8bit(int v) {
+  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
 
 constexpr Palette make_palette() {
   Dac dac[256]{};
@@ -35,8 +37,8 @@ constexpr Palette make_palette() {
   for (int i = 0; i < 16; ++i) dac[16 + i] = {grey[i], grey[i], grey[i]};
   // Three brightnesses, each in three saturations; 248..255 stay black.
   const int levels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                            {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                            {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+                            {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                            {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   for (int b = 0; b < 9; ++b) hue_wheel(dac + 32 + 24 * b, levels[b]);
   Palette p{};
   for (int i = 0; i < 256; ++i) p[i] = {to_8bit(dac[i].r), to_8bit(dac[i].g), to_8bit(dac[i].b)};
@@ -51,6 +53,8 @@ static_assert(kPalette[255] == Rgb{0, 0, 0});
 
 }  // namespace
 
-const Palette& default_palette() { return kPalette; }
+const Palette& default_palette() {
+  return kPalette;
+}
 
 }  // namespace tumblex::device

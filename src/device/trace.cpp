@@ -32,12 +32,12 @@ void Trace::put_string(std::string_view s) {
     const auto c = static_cast<unsigned char>(ch);
     const char* short_escape = c == '"'    ? "\\\""
                                : c == '\\' ? "\\\\"
-                               : c == '\b'  ? "\\b"
-                               : c == '\f'  ? "\\f"
-                               : c == '\n'  ? "\\n"
-                               : c == '\r'  ? "\\r"
-                               : c == '\t'  ? "\\t"
-                                            : nullptr;
+                               : c == '\b' ? "\\b"
+                               : c == '\f' ? "\\f"
+                               : c == '\n' ? "\\n"
+                               : c == '\r' ? "\\r"
+                               : c == '\t' ? "\\t"
+                                           : nullptr;
     if (short_escape != nullptr) {
       put(short_escape);
     } else if (c < 0x20 || c >= 0x80) {

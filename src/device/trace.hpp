@@ -22,10 +22,14 @@ class Trace {
 
   Trace& begin(std::string_view ev);
   Trace& field(std::string_view name, long long value);
-  Trace& field(std::string_view name, int value) { return field(name, static_cast<long long>(value)); }
+  Trace& field(std::string_view name, int value) {
+    return field(name, static_cast<long long>(value));
+  }
   Trace& field(std::string_view name, float value);
   Trace& field(std::string_view name, std::string_view text);
-  Trace& field(std::string_view name, const char* text) { return field(name, std::string_view(text)); }
+  Trace& field(std::string_view name, const char* text) {
+    return field(name, std::string_view(text));
+  }
   // "name":[[x,y],...] written pair by pair.
   Trace& begin_pairs(std::string_view name);
   Trace& pair(float x, float y);

@@ -28,6 +28,8 @@ bool parse_tune(std::string_view text, Tune& out);
 int note_frequency(int semitone, int octave);
 
 // A part of p units lasts p + floor(p/2) fast ticks.
-constexpr std::uint32_t fast_ticks_of_units(std::uint32_t p) { return p + p / 2; }
+constexpr std::uint32_t fast_ticks_of_units(std::uint32_t p) {
+  return p + p / 2;
+}
 
 }  // namespace tumblex::device

@@ -6,13 +6,17 @@ namespace tumblex::device {
 // Virtual time counts timer periods (1/1193182 s) from midnight of the start day.
 using Time = std::uint64_t;
 
-inline constexpr Time kPeriodsPerTick = 65536;   // one BIOS timer tick
+inline constexpr Time kPeriodsPerTick = 65536;     // one BIOS timer tick
 inline constexpr Time kPeriodsPerFastTick = 2048;  // the timer while tones play
 inline constexpr std::uint64_t kTicksPerDay = 1573040;
 inline constexpr double kPeriodsPerSecond = 1193182.0;
 
-constexpr std::uint64_t tick_of(Time t) { return t / kPeriodsPerTick; }
-constexpr Time start_of_tick(std::uint64_t n) { return n * kPeriodsPerTick; }
+constexpr std::uint64_t tick_of(Time t) {
+  return t / kPeriodsPerTick;
+}
+constexpr Time start_of_tick(std::uint64_t n) {
+  return n * kPeriodsPerTick;
+}
 
 // Hundredths of a second since midnight shown by the clock during tick n.
 constexpr std::uint32_t centiseconds_of_tick(std::uint64_t n) {

@@ -42,6 +42,8 @@ void fire_and_turn() {
   if (play.rock_b_x < 40) play.rock_b_x = play.rock_b_x + 40;
 }
 
-Outcome quit_step() { return play.key.is_char(device::kEsc) ? Outcome::quit : Outcome::none; }
+Outcome quit_step() {
+  return play.key.is_char(device::kEsc) ? Outcome::quit : Outcome::none;
+}
 
 }  // namespace tumblex::game

@@ -14,7 +14,9 @@ constexpr double kLateGuard = 86398.0;
 
 }  // namespace
 
-void read_frame_key() { play.key = machine().read_key(); }
+void read_frame_key() {
+  play.key = machine().read_key();
+}
 
 void wait_for_clock_step() {
   auto& m = machine();
@@ -25,7 +27,9 @@ void wait_for_clock_step() {
   } while (std::fabs(play.clock_now - play.frame_start) < kFrameWait);
 }
 
-void move_ship() { play.ship_x = play.ship_x + play.ship_dx; }
+void move_ship() {
+  play.ship_x = play.ship_x + play.ship_dx;
+}
 
 void raise_fall_speed() {
   if (play.score >= 500) play.fall_speed = 0.6f;
@@ -38,7 +42,9 @@ void move_rocks_and_shot() {
   play.shot_y = play.shot_y + play.shot_dy;
 }
 
-Outcome win_test() { return play.score == 1000 ? Outcome::win : Outcome::none; }
+Outcome win_test() {
+  return play.score == 1000 ? Outcome::win : Outcome::none;
+}
 
 Outcome frame_loop() {
   for (int frame = 1;; ++frame) {

@@ -5,7 +5,11 @@ namespace {
 device::Machine* bound = nullptr;
 }
 
-device::Machine& machine() { return *bound; }
-void bind_machine(device::Machine& m) { bound = &m; }
+device::Machine& machine() {
+  return *bound;
+}
+void bind_machine(device::Machine& m) {
+  bound = &m;
+}
 
 }  // namespace tumblex::game

@@ -7,10 +7,14 @@ namespace {
 
 const char* outcome_name(Outcome end) {
   switch (end) {
-    case Outcome::quit: return "quit";
-    case Outcome::lose: return "lose";
-    case Outcome::win: return "win";
-    case Outcome::none: break;
+    case Outcome::quit:
+      return "quit";
+    case Outcome::lose:
+      return "lose";
+    case Outcome::win:
+      return "win";
+    case Outcome::none:
+      break;
   }
   return nullptr;
 }

@@ -21,10 +21,15 @@ int run_program(device::Machine& m) {
   instruction_screen();
   start_play();
   switch (frame_loop()) {
-    case Outcome::win: win_screen(); break;
-    case Outcome::lose: lose_screen(); break;
+    case Outcome::win:
+      win_screen();
+      break;
+    case Outcome::lose:
+      lose_screen();
+      break;
     case Outcome::quit:
-    case Outcome::none: break;
+    case Outcome::none:
+      break;
   }
   credits_screen();
   m.end_program();

@@ -54,12 +54,16 @@ void right_wall_pause() {
   pause_at_wall("right");
 }
 
-void land_rock_a() { land(play.rock_a_x, play.rock_a_y); }
-void land_rock_b() { land(play.rock_b_x, play.rock_b_y); }
+void land_rock_a() {
+  land(play.rock_a_x, play.rock_a_y);
+}
+void land_rock_b() {
+  land(play.rock_b_x, play.rock_b_y);
+}
 
 Outcome lives_out_test() {
   return play.lives == 0 && (play.rock_a_y == 2 || play.rock_b_y == 2) ? Outcome::lose
-                                                                         : Outcome::none;
+                                                                       : Outcome::none;
 }
 
 }  // namespace tumblex::game

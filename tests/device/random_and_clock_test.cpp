@@ -51,13 +51,13 @@ TEST(Clock, TicksToSecondsSinceMidnight) {
     float seconds;
   } cases[] = {
       {0, 0.0f},
-      {1, 0.05f},                // 5.49 centiseconds, floored
-      {2, 0.1f},                 // 10.98
-      {18, 0.98f},               // 98.86
-      {1573039, 86399.94f},      // the last tick of the day
-      {1573040, 0.0f},           // the count wraps at midnight
+      {1, 0.05f},            // 5.49 centiseconds, floored
+      {2, 0.1f},             // 10.98
+      {18, 0.98f},           // 98.86
+      {1573039, 86399.94f},  // the last tick of the day
+      {1573040, 0.0f},       // the count wraps at midnight
       {1573040 + 1, 0.05f},
-      {786520, 43200.0f},        // noon
+      {786520, 43200.0f},  // noon
   };
   for (const auto& c : cases) EXPECT_EQ(clock_seconds_of_tick(c.tick), c.seconds) << c.tick;
   // Successive readings differ by 0.05 or 0.06 s.

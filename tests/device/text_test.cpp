@@ -18,8 +18,9 @@ char cell_char(const Display& d, int row, int column) {
     for (int y = 0; y < 8 && same; ++y)
       for (int x = 0; x < 8 && same; ++x) {
         const bool ink = d.at((column - 1) * 8 + x, (row - 1) * 8 + y) != 0;
-        same = ink == ((font[static_cast<std::size_t>(ch)][static_cast<std::size_t>(y)] &
-                        (0x80 >> x)) != 0);
+        same =
+            ink ==
+            ((font[static_cast<std::size_t>(ch)][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0);
       }
     if (same) return static_cast<char>(ch);
   }
@@ -102,9 +103,17 @@ TEST(NumberForm, SignDigitsAndTrailingSpace) {
     float value;
     const char* printed;
   } cases[] = {
-      {0, " 0 "},          {1000, " 1000 "},    {-1, "-1 "},           {100, " 100 "},
-      {0.5f, " 0.5 "},     {-1.2f, "-1.2 "},    {1234567, " 1234567 "}, {9999999, " 9999999 "},
-      {1e7f, " 1E+07 "},   {12345678, " 1.234568E+07 "},            {-0.0f, " 0 "},
+      {0, " 0 "},
+      {1000, " 1000 "},
+      {-1, "-1 "},
+      {100, " 100 "},
+      {0.5f, " 0.5 "},
+      {-1.2f, "-1.2 "},
+      {1234567, " 1234567 "},
+      {9999999, " 9999999 "},
+      {1e7f, " 1E+07 "},
+      {12345678, " 1.234568E+07 "},
+      {-0.0f, " 0 "},
   };
   for (const auto& c : cases) {
     char buffer[24];

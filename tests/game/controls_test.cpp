@@ -4,8 +4,8 @@
 namespace tumblex::game {
 namespace {
 
-using testing::GameFixture;
 using device::Key;
+using testing::GameFixture;
 
 struct Controls : GameFixture {
   // Puts the ship at x before this frame's move, moves it, and reads Space.

@@ -3,8 +3,8 @@
 namespace tumblex::game {
 namespace {
 
-using testing::GameFixture;
 using testing::field;
+using testing::GameFixture;
 using testing::run_script;
 
 struct Frame : GameFixture {};
@@ -64,8 +64,8 @@ TEST_F(Frame, AStarBoxCutIntoAnIconPutsThatPartOutOfStep) {
   StarLayer layer{};
   for (auto& s : layer) s = {14, 32};  // a star whose box covers rows 31..33 of the icon
   draw_star_layer(layer, 0);
-  machine.set_pixel(14, 32, 0);  // (the star's own dot aside)
-  draw_lives_icons();  // hidden again, except where the box blackened it
+  machine.set_pixel(14, 32, 0);                 // (the star's own dot aside)
+  draw_lives_icons();                           // hidden again, except where the box blackened it
   EXPECT_EQ(machine.display().at(14, 35), 0);   // in step: hidden
   EXPECT_EQ(machine.display().at(14, 31), 15);  // cut: shown while the rest is hidden
   EXPECT_EQ(machine.display().at(13, 31), 255);
@@ -108,7 +108,8 @@ TEST(FrameRuns, TheShotReturnsInTheEleventhFrameAfterThePress) {
   // Frame 1 reads the Space that ended the title screen.
   const char* heights[] = {"171", "153", "135", "117", "99", "81",
                            "63",  "45",  "27",  "9",   "-9", "189"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(field(frames[static_cast<std::size_t>(i)], "shot_y"), heights[i]) << i;
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(field(frames[static_cast<std::size_t>(i)], "shot_y"), heights[i]) << i;
   EXPECT_EQ(field(frames[10], "shot_dy"), "-18");
   EXPECT_EQ(field(frames[11], "shot_dy"), "0");  // the eleventh frame after the press
   EXPECT_EQ(field(frames[0], "ship_dx"), "1.2");
@@ -123,7 +124,8 @@ TEST(FrameRuns, NearMidnightPlayKeepsOneFramePerTick) {
   ASSERT_GT(frames.size(), 100u);
   int two_tick_frames = 0;
   for (std::size_t i = 1; i < frames.size(); ++i) {
-    const auto step = std::stoll(field(frames[i], "tick")) - std::stoll(field(frames[i - 1], "tick"));
+    const auto step =
+        std::stoll(field(frames[i], "tick")) - std::stoll(field(frames[i - 1], "tick"));
     EXPECT_TRUE(step == 1 || step == 2) << i;
     two_tick_frames += step == 2;
   }

@@ -2,9 +2,6 @@
 // first and the last frame of a long headless run.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "device/halt.hpp"
@@ -12,21 +9,7 @@
 #include "game/program_flow.hpp"
 #include "host/common/key_script.hpp"
 #include "host/headless/headless_host.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_new.hpp"
 
 namespace tumblex {
 namespace {
@@ -44,8 +27,8 @@ class CountingHost : public host::HeadlessHost {
   using HeadlessHost::HeadlessHost;
   void frame_ends(device::Machine& m, int frame) override {
     HeadlessHost::frame_ends(m, frame);
-    if (frame == 1) at_first = allocations.load();
-    at_last = allocations.load();
+    if (frame == 1) at_first = testing::allocation_count();
+    at_last = testing::allocation_count();
     frames = frame;
   }
   long at_first = 0, at_last = 0;
@@ -74,8 +57,8 @@ TEST(Play, AllocatesNothingAcrossThousandsOfFrames) {
     }
     EXPECT_GT(host.frames, 300) << start;
     EXPECT_GT(sink.lines, host.frames) << start;
-    EXPECT_EQ(host.at_last - host.at_first, 0) << "allocations during " << host.frames
-                                               << " frames from start " << start;
+    EXPECT_EQ(host.at_last - host.at_first, 0)
+        << "allocations during " << host.frames << " frames from start " << start;
     total_frames += host.frames;
   }
   EXPECT_GT(total_frames, 3000);

@@ -30,12 +30,12 @@ TEST_F(Sprites, ImagesHoldTheSpriteTable) {
                                     "++#+++#++.",
                                     "+++++++++.",
                                 }));
-  EXPECT_EQ(picture(RockImage1), (std::vector<std::string>{
-                                     "##....", "#####.", "#####.", "######", ".#####", "...###"}));
-  EXPECT_EQ(picture(RockImage2), (std::vector<std::string>{
-                                     "...###", "..####", "######", "#####.", "####..", ".###.."}));
-  EXPECT_EQ(picture(RockImage3), (std::vector<std::string>{
-                                     "..##..", "..####", ".####.", "###...", "###..#", "##..#."}));
+  EXPECT_EQ(picture(RockImage1),
+            (std::vector<std::string>{"##....", "#####.", "#####.", "######", ".#####", "...###"}));
+  EXPECT_EQ(picture(RockImage2),
+            (std::vector<std::string>{"...###", "..####", "######", "#####.", "####..", ".###.."}));
+  EXPECT_EQ(picture(RockImage3),
+            (std::vector<std::string>{"..##..", "..####", ".####.", "###...", "###..#", "##..#."}));
 }
 
 TEST_F(Sprites, TheTwoAsteroidsNeverShowTheSameImage) {

@@ -90,7 +90,8 @@ class AutoPlayer : public device::Host {
 class EndSink : public device::TraceSink {
  public:
   void write_line(std::string_view line) override {
-    if (std::getenv("AUTOPLAY_TRACE")) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    if (std::getenv("AUTOPLAY_TRACE"))
+      std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     if (line.find("\"end\":\"win\"") != std::string_view::npos) outcome = "win";
     if (line.find("\"end\":\"lose\"") != std::string_view::npos) outcome = "lose";
   }

@@ -11,7 +11,8 @@ using K = device::KeyPress::Kind;
 TEST(KeyScript, ReadsStatementsCommentsBlanksTabsAndCr) {
   ScriptError error;
   const auto s = parse_key_script(
-      "# a comment\r\n\nstart 42\r\n10\tspace\n  12   enter  \n12 up\n\t\n13 f10\nend 5000\n", error);
+      "# a comment\r\n\nstart 42\r\n10\tspace\n  12   enter  \n12 up\n\t\n13 f10\nend 5000\n",
+      error);
   ASSERT_TRUE(s) << error.what;
   EXPECT_EQ(s->start, 42u);
   ASSERT_EQ(s->events.size(), 4u);

@@ -57,8 +57,8 @@ TEST(LiveKeys, ARecordedSessionReplaysToTheSameTrace) {
   const std::string path = ::testing::TempDir() + "live_keys_test.keys";
   const std::uint64_t start = 300000;
   std::vector<SimulatedPlayer::Plan> plan = {
-      {1.3, {K::character, ' '}},   {2.02, {K::character, 13}}, {2.02, {K::character, ' '}},
-      {2.5, {K::character, ' '}},   {2.51, {K::modifier, 1}},   {3.0, {K::character, 'a'}},
+      {1.3, {K::character, ' '}}, {2.02, {K::character, 13}}, {2.02, {K::character, ' '}},
+      {2.5, {K::character, ' '}}, {2.51, {K::modifier, 1}},   {3.0, {K::character, 'a'}},
   };
   // Presses every 0.37 s: shots, turns, pauses ended and keys held across them.
   for (double t = 3.1; t < 30; t += 0.37) plan.push_back({t, {K::character, ' '}});

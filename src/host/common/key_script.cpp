@@ -17,7 +17,9 @@ namespace {
 // Far beyond any session, and small enough that tick arithmetic cannot overflow.
 constexpr std::uint64_t kLargestTick = 1'000'000'000'000ULL;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -80,7 +82,9 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
     const auto fields = split_fields(line);
     if (fields.empty()) continue;
     if (ended) return fail("nothing may follow the end statement");
-    if (fields.size() != 2) return fail("expected two fields (a tick and a key, or start/end and a tick), got " + std::to_string(fields.size()));
+    if (fields.size() != 2)
+      return fail("expected two fields (a tick and a key, or start/end and a tick), got " +
+                  std::to_string(fields.size()));
     if (fields[0] == "start") {
       if (any_statement) return fail("start must be the first statement");
       const auto start = whole_number(fields[1]);

@@ -14,8 +14,7 @@ void LiveKeys::pressed(const device::KeyPress& press) {
 
 void LiveKeys::deliver(device::Machine& machine, device::Time at, const device::KeyPress& press) {
   machine.press(press);
-  if (recorder_ != nullptr)
-    recorder_->add(device::tick_of(at) - machine.start_tick(), press);
+  if (recorder_ != nullptr) recorder_->add(device::tick_of(at) - machine.start_tick(), press);
 }
 
 void LiveKeys::time_moves(device::Machine& machine, device::Time from, device::Time to) {

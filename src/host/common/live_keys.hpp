@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <optional>
 
 #include "device/machine.hpp"
 #include "host/common/key_recorder.hpp"
@@ -41,8 +40,8 @@ class LiveKeys {
   std::optional<device::Time> take_held_for_wait(device::Machine& machine, device::Time now);
   // The press that ends a wait, made at real time real_now; returns the time the
   // wait ends (never before now).
-  device::Time wait_press(device::Machine& machine, const RealTimePacer& pacer,
-                          device::Time now, double real_now, const device::KeyPress& press);
+  device::Time wait_press(device::Machine& machine, const RealTimePacer& pacer, device::Time now,
+                          double real_now, const device::KeyPress& press);
 
  private:
   void deliver(device::Machine& machine, device::Time at, const device::KeyPress& press);

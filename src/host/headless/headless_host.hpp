@@ -11,8 +11,7 @@ namespace tumblex::host {
 // pressing the keys of a script when they fall due.
 class HeadlessHost : public device::Host {
  public:
-  explicit HeadlessHost(const KeyScript& script, Shots* shots = nullptr,
-                        SoundLog* sound = nullptr)
+  explicit HeadlessHost(const KeyScript& script, Shots* shots = nullptr, SoundLog* sound = nullptr)
       : keys_(script), shots_(shots), sound_(sound) {}
 
   void time_moves(device::Machine& machine, device::Time from, device::Time to) override;

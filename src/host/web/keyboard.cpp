@@ -58,7 +58,8 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
   if (event.repeat) return true;  // the PC's own repeat stands in for the browser's
   const double time = event_time(event);
   if (target_.key_pressed(*press, time)) {
-    typematic_.key_down(usage, *press, time);
+    typematic_.key_down(usage, time);
+    repeat_press_ = *press;
   } else {
     typematic_.release_all();
   }
@@ -70,7 +71,7 @@ void Keyboard::key_up(const EmscriptenKeyboardEvent& event) {
 }
 
 void Keyboard::poll(double now) {
-  while (const auto repeat = typematic_.due(now)) target_.key_pressed(repeat->press, repeat->time);
+  while (const auto at = typematic_.due(now)) target_.key_pressed(repeat_press_, *at);
 }
 
 }  // namespace tumblex::web

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "device/key.hpp"
-#include "host/web/typematic.hpp"
+#include "host/common/typematic.hpp"
 
 namespace tumblex::web {
 
@@ -43,7 +43,8 @@ class Keyboard {
   void key_up(const EmscriptenKeyboardEvent& event);
 
   KeyTarget& target_;
-  Typematic typematic_;
+  host::Typematic typematic_;
+  device::KeyPress repeat_press_;  // what the held key gives
 };
 
 }  // namespace tumblex::web

@@ -1,0 +1,95 @@
+#include "app/run_desktop.hpp"
+#include "app/run_program.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "device/halt.hpp"
+#include "device/machine.hpp"
+#include "host/common/key_recorder.hpp"
+#include "host/common/key_script.hpp"
+#include "host/common/live_keys.hpp"
+#include "host/common/script_keys.hpp"
+#include "host/common/shots.hpp"
+#include "host/common/trace_file.hpp"
+#include "host/desktop/desktop_host.hpp"
+#include "host/desktop/real_clock.hpp"
+#include "host/desktop/sdl_session.hpp"
+#include "host/desktop/speaker_output.hpp"
+#include "host/desktop/start_tick.hpp"
+#include "host/desktop/stop_signals.hpp"
+#include "host/desktop/timing_log.hpp"
+#include "host/desktop/window.hpp"
+
+namespace tumblex::app {
+namespace {
+
+// What the program said when it found no screen to set its mode on, then why.
+int no_display(const std::string& reason) {
+  std::fprintf(stderr, "%s\n", device::kIllegalFunctionCall);
+  return fail("no display to open a window on: " + reason, 1);
+}
+
+std::string capture_dir() {
+  const char* dir = std::getenv("TUMBLEX_DESKTOP_CAPTURE");
+  return dir != nullptr ? dir : "";
+}
+
+}  // namespace
+
+int run_desktop(const Options& options) {
+  host::catch_stop_signals();
+  std::string error;
+  std::optional<host::KeyScript> script;
+  std::uint64_t start = 0;
+  if (!options.replay.empty()) {
+    script = host::load_key_script(options.replay, error);
+    if (!script) return fail(error, 2);
+    start = script->start;
+  } else {
+    start = host::local_start_tick();
+  }
+  host::KeyRecorder recorder;
+  if (!options.record.empty() && !recorder.open(options.record, start, error))
+    return fail(error, 2);
+  host::Shots shots;
+  if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
+    return fail(error, 2);
+  host::TraceFile trace;
+  if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
+
+  host::SdlSession sdl;
+  if (!sdl.start(error)) return no_display(error);
+  host::Window window;
+  const host::WindowOptions shape{
+      options.scale, {options.square_pixels, options.integer_scale}, options.fullscreen};
+  if (!window.open(shape, error)) return no_display(error);
+  host::SpeakerOutput speaker;
+  if (!options.mute && !speaker.open(options.volume / 100.0, error))
+    std::fprintf(stderr, "tumblex: %s; playing on without sound\n", error.c_str());
+
+  host::LiveKeys live(recorder.on() ? &recorder : nullptr);
+  std::optional<host::ScriptKeys> replay;
+  if (script) replay.emplace(*script);
+  host::TimingLog log;
+  const host::DesktopParts parts{window,
+                                 speaker,
+                                 replay ? nullptr : &live,
+                                 replay ? &*replay : nullptr,
+                                 shots.on() ? &shots : nullptr,
+                                 log.on() ? &log : nullptr,
+                                 capture_dir()};
+  host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
+  device::Machine machine(desktop, start);
+  if (!options.trace.empty()) machine.trace().attach(&trace);
+  const int status = run_until_halt(machine);
+  speaker.close();
+  if (!recorder.close(error)) return fail(error, 1);
+  if (!trace.close(error)) return fail(error, 1);
+  if (!shots.error().empty()) return fail(shots.error(), 1);
+  return status;
+}
+
+}  // namespace tumblex::app

@@ -1,0 +1,225 @@
+#include "host/desktop/desktop_host.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+#include "device/halt.hpp"
+#include "host/desktop/real_clock.hpp"
+#include "host/desktop/screenshot.hpp"
+#include "host/desktop/stop_signals.hpp"
+
+namespace tumblex::host {
+namespace {
+
+Modifiers modifiers_of(Uint16 mod) {
+  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double real_start)
+    : parts_(parts), pacer_(start, real_start) {
+  parts_.speaker.follow(pacer_.virtual_at(0.0));
+  if (parts_.log != nullptr) parts_.log->event("renderer", parts_.window.renderer_name());
+}
+
+void DesktopHost::time_moves(device::Machine& machine, device::Time from, device::Time to) {
+  machine_ = &machine;
+  show(machine);
+  sleep_until(pacer_.real_due(to));
+  pacer_.reached(to, real_seconds());
+  parts_.speaker.follow(pacer_.virtual_at(0.0));
+  if (parts_.script != nullptr) {
+    parts_.script->time_moves(machine, to);
+    return;
+  }
+  const bool held = parts_.live->holding();
+  parts_.live->time_moves(machine, from, to);
+  if (held && !parts_.live->holding() && parts_.log != nullptr) parts_.log->event("deliver");
+}
+
+device::Time DesktopHost::wait_for_press(device::Machine& machine, device::Time now) {
+  machine_ = &machine;
+  show(machine);
+  device::Time at = now;
+  if (parts_.script != nullptr) {
+    at = parts_.script->wait_for_press(machine, now);
+  } else if (const auto held = parts_.live->take_held_for_wait(machine, now)) {
+    at = *held;
+  } else {
+    waiting_ = true;
+    wait_now_ = now;
+    wait_end_.reset();
+    try {
+      sleep_until(std::numeric_limits<double>::infinity());
+    } catch (...) {
+      waiting_ = false;
+      throw;
+    }
+    waiting_ = false;
+    at = *wait_end_;
+  }
+  // A press can end a wait at a time real time has not reached yet (a replay's,
+  // or one moved to the next tick): the game goes on when real time gets there.
+  sleep_until(pacer_.real_due(at));
+  return at;
+}
+
+void DesktopHost::wait_begins(device::Machine& machine, std::string_view what) {
+  if (parts_.log != nullptr) parts_.log->event("wait", what);
+  if (parts_.shots != nullptr) parts_.shots->wait_begins(machine.display(), what);
+  ++waits_;
+  if (parts_.capture_dir.empty()) return;
+  char name[64];
+  std::snprintf(name, sizeof name, "/%04d-%.*s.bmp", waits_, static_cast<int>(what.size()),
+                what.data());
+  capture_name_ = parts_.capture_dir + name;
+}
+
+void DesktopHost::frame_ends(device::Machine& machine, int frame) {
+  if (parts_.log != nullptr) parts_.log->event("frame", frame);
+  if (parts_.shots != nullptr) parts_.shots->frame_ends(machine.display(), frame);
+}
+
+void DesktopHost::sound(const device::SoundPart& part) {
+  parts_.speaker.add(part);
+}
+
+void DesktopHost::show(const device::Machine& machine) {
+  const std::uint64_t revision = machine.display().revision();
+  if (revision == shown_revision_ && capture_name_.empty() && !redraw_) return;
+  if (revision != shown_revision_) {
+    parts_.window.upload(machine.display().pixels());
+    shown_revision_ = revision;
+  }
+  redraw_ = false;
+  if (!parts_.window.draw()) return;
+  if (!capture_name_.empty()) capture();
+  parts_.window.present();
+  if (parts_.log != nullptr) parts_.log->event("present", static_cast<long long>(machine.now()));
+}
+
+void DesktopHost::capture() {
+  int w = 0, h = 0;
+  const std::string path = std::move(capture_name_);
+  capture_name_.clear();
+  SDL_Surface* surface = nullptr;
+  if (parts_.window.read(capture_pixels_, w, h))
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(capture_pixels_.data(), w, h, 32, w * 4,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr || SDL_SaveBMP(surface, path.c_str()) != 0)
+    std::fprintf(stderr, "tumblex: cannot capture the window to %s: %s\n", path.c_str(),
+                 SDL_GetError());
+  if (surface != nullptr) SDL_FreeSurface(surface);
+}
+
+void DesktopHost::sleep_until(double deadline) {
+  for (;;) {
+    pump();
+    if (wait_ended()) return;
+    const double now = real_seconds();
+    if (now >= deadline) return;
+    double wake = std::min(deadline, now + kLongestNap);
+    if (const auto repeat = router_.next_repeat()) wake = std::min(wake, *repeat);
+    nap_until(wake);
+  }
+}
+
+void DesktopHost::nap_until(double wake) {
+  const double left = wake - real_seconds();
+  if (left <= 0) return;
+  // SDL waits in whole milliseconds; the last fraction is slept precisely.
+  const int ms = static_cast<int>(left * 1000.0);
+  if (ms >= 1) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) handle(event);
+  } else {
+    std::this_thread::sleep_for(std::chrono::duration<double>(left));
+  }
+}
+
+void DesktopHost::pump() {
+  SDL_Event event;
+  while (!wait_ended() && SDL_PollEvent(&event) != 0) handle(event);
+  if (!wait_ended()) router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
+  if (quit_ || stop_signalled()) throw device::Halt{0, nullptr};
+  if (redraw_) {
+    redraw_ = false;
+    if (parts_.window.draw()) parts_.window.present();
+  }
+}
+
+void DesktopHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+      // The desktop's own repeats are ignored: the router repeats as a PC does.
+      if (event.key.repeat == 0)
+        router_.key_down(event.key.keysym.scancode, modifiers_of(event.key.keysym.mod),
+                         real_seconds(), *this);
+      break;
+    case SDL_KEYUP:
+      router_.key_up(event.key.keysym.scancode, *this);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          router_.focus_lost();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      parts_.window.targets_lost();
+      redraw_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      parts_.window.device_lost();
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopHost::game_press(const device::KeyPress& press) {
+  if (parts_.log != nullptr) parts_.log->event("key");
+  if (parts_.live == nullptr) return;  // a replay plays its own keys
+  if (waiting_ && !wait_end_)
+    wait_end_ = parts_.live->wait_press(*machine_, pacer_, wait_now_, real_seconds(), press);
+  else
+    parts_.live->pressed(press);
+}
+
+void DesktopHost::host_key(HostKey key) {
+  switch (key) {
+    case HostKey::toggle_fullscreen:
+      parts_.window.toggle_fullscreen();
+      break;
+    case HostKey::screenshot:
+      if (machine_ != nullptr) save_screenshot(machine_->display().pixels());
+      break;
+    case HostKey::quit:
+      quit_ = true;
+      break;
+  }
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,49 @@
+#pragma once
+#include <optional>
+
+#include "device/key.hpp"
+#include "host/common/pc_keyboard.hpp"
+#include "host/common/typematic.hpp"
+
+namespace tumblex::host {
+
+// Keys the desktop keeps for itself; they never reach the game.
+enum class HostKey { toggle_fullscreen, screenshot, quit };
+
+class KeySink {
+ public:
+  virtual ~KeySink() = default;
+  virtual void game_press(const device::KeyPress& press) = 0;
+  virtual void host_key(HostKey key) = 0;
+};
+
+// Turns the desktop's key-downs and key-ups (HID usage ids, real seconds) into
+// PC key presses and host keys:
+// - Alt+Enter and F11 toggle fullscreen, F12 takes a screenshot, Ctrl+C quits;
+// - an Alt press reaches the game when Alt is released or another key goes down,
+//   so that the Alt of Alt+Enter never does;
+// - the key pressed last repeats while held, as a PC keyboard's typematic does:
+//   first after kRepeatDelay, then every kRepeatPeriod (the desktop's own repeat
+//   events are to be ignored). A late caller gets one repeat, not a burst.
+class KeyRouter {
+ public:
+  static constexpr double kRepeatDelay = Typematic::kDelay;
+  static constexpr double kRepeatPeriod = Typematic::kPeriod;
+
+  void key_down(int usage, Modifiers mods, double now, KeySink& sink);
+  void key_up(int usage, KeySink& sink);
+  // The window lost the keyboard: nothing is held any more.
+  void focus_lost();
+  // The real time of the next repeat, if a key is repeating.
+  std::optional<double> next_repeat() const;
+  // Delivers the repeat due by now, if any.
+  void repeat_due(double now, Modifiers mods, KeySink& sink);
+
+ private:
+  void flush_alt(KeySink& sink);
+
+  Typematic typematic_;
+  std::optional<device::KeyPress> pending_alt_;
+};
+
+}  // namespace tumblex::host

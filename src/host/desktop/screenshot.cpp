@@ -1,0 +1,35 @@
+#include "host/desktop/screenshot.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "device/palette.hpp"
+#include "host/common/png_image.hpp"
+
+namespace tumblex::host {
+
+std::string screenshot_path(const std::string& dir, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = (dir.empty() ? std::string() : dir + "/") + "tumblex-" + stamp;
+  std::string path = base + ".png";
+  for (int n = 2; access(path.c_str(), F_OK) == 0; ++n)
+    path = base + "-" + std::to_string(n) + ".png";
+  return path;
+}
+
+void save_screenshot(const device::Pixels& pixels) {
+  char cwd[4096];
+  const std::string dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  const std::string path = screenshot_path(dir, std::time(nullptr));
+  std::string error;
+  if (write_indexed_png(path, pixels, device::default_palette(), error))
+    std::fprintf(stderr, "tumblex: screenshot saved as %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "tumblex: %s\n", error.c_str());
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,28 @@
+#include "host/desktop/stop_signals.hpp"
+
+#include <csignal>
+
+namespace tumblex::host {
+namespace {
+
+volatile std::sig_atomic_t stop_flag = 0;
+
+extern "C" void raise_stop_flag(int) {
+  stop_flag = 1;
+}
+
+}  // namespace
+
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = &raise_stop_flag;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool stop_signalled() {
+  return stop_flag != 0;
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,37 @@
+#include "host/desktop/timing_log.hpp"
+
+#include <cstdlib>
+
+#include "host/desktop/real_clock.hpp"
+
+namespace tumblex::host {
+
+TimingLog::TimingLog() {
+  if (const char* path = std::getenv("TUMBLEX_DESKTOP_LOG"); path != nullptr && *path != '\0') {
+    file_ = std::fopen(path, "w");
+    if (file_ == nullptr)
+      std::fprintf(stderr, "tumblex: cannot write the timing log %s\n", path);
+    else
+      std::setvbuf(file_, nullptr, _IOLBF, 0);  // read as it grows
+  }
+}
+
+TimingLog::~TimingLog() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void TimingLog::event(const char* what) {
+  if (file_ != nullptr) std::fprintf(file_, "%s %.6f\n", what, real_seconds());
+}
+
+void TimingLog::event(const char* what, long long value) {
+  if (file_ != nullptr) std::fprintf(file_, "%s %.6f %lld\n", what, real_seconds(), value);
+}
+
+void TimingLog::event(const char* what, std::string_view text) {
+  if (file_ != nullptr)
+    std::fprintf(file_, "%s %.6f %.*s\n", what, real_seconds(), static_cast<int>(text.size()),
+                 text.data());
+}
+
+}  // namespace tumblex::host

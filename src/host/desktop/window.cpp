@@ -1,0 +1,207 @@
+#include "host/desktop/window.hpp"
+
+#include <string_view>
+
+#include "device/palette.hpp"
+
+namespace tumblex::host {
+namespace {
+
+constexpr int kWidth = device::kScreenWidth;
+constexpr int kHeight = device::kScreenHeight;
+
+// Whether the renderer just made is OpenGL with a software rasteriser behind it.
+bool opengl_in_software() {
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (const std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (renderer.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
+// The window's own format when the renderer takes it (a software renderer then
+// scales straight into the window), else a 32-bit one it takes.
+Uint32 texture_format(const SDL_RendererInfo& info, Uint32 window_format) {
+  const auto usable = [](Uint32 f) {
+    return SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_INDEXED(f) &&
+           !SDL_ISPIXELFORMAT_FOURCC(f);
+  };
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == window_format && usable(window_format)) return window_format;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (usable(info.texture_formats[i])) return info.texture_formats[i];
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+Window::~Window() {
+  if (step_ != nullptr) SDL_DestroyTexture(step_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool Window::open(const WindowOptions& options, std::string& error) {
+  shape_ = options.shape;
+  int scale = options.scale;
+  if (scale == 0) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    scale = default_scale(usable.w, usable.h, shape_.square_pixels);
+  }
+  const WindowSize size = window_size(scale, shape_.square_pixels);
+  windowed_ = size;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                             flags);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Presenting must never wait for the monitor: the game's clock paces the frames.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // A software renderer writes straight to the window, not through OpenGL.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      opengl_in_software()) {
+    // OpenGL drawn by the processor (a virtual display, no graphics driver) costs
+    // several times what SDL's own software renderer does for this picture.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  targets_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  if (info.name != nullptr) renderer_name_ = info.name;
+  format_ = texture_format(info, SDL_GetWindowPixelFormat(window_));
+  SDL_PixelFormat* format = SDL_AllocFormat(format_);
+  if (format == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  const auto& palette = device::default_palette();
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    colours_[i] = SDL_MapRGB(format, palette[i].r, palette[i].g, palette[i].b);
+  SDL_FreeFormat(format);
+  if (!make_picture_texture()) {
+    error = SDL_GetError();
+    return false;
+  }
+  upload(last_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+bool Window::make_picture_texture() {
+  picture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (picture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  return true;
+}
+
+void Window::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  // Without a window manager nothing gives the window its size back.
+  SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+}
+
+void Window::upload(const device::Pixels& pixels) {
+  if (&pixels != &last_) last_ = pixels;
+  step_ready_ = false;
+  void* data = nullptr;
+  int pitch = 0;
+  if (picture_ == nullptr || SDL_LockTexture(picture_, nullptr, &data, &pitch) != 0) return;
+  for (int y = 0; y < kHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data) + y * pitch);
+    const std::uint8_t* source = pixels.data() + y * kWidth;
+    for (int x = 0; x < kWidth; ++x) row[x] = colours_[source[x]];
+  }
+  SDL_UnlockTexture(picture_);
+}
+
+bool Window::fit() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+  if (w != drawable_w_ || h != drawable_h_) {
+    drawable_w_ = w;
+    drawable_h_ = h;
+    layout_ = layout_picture(w, h, shape_);
+    if (step_ != nullptr) SDL_DestroyTexture(step_);
+    step_ = nullptr;
+    step_ready_ = false;
+    if (layout_.smooth && targets_) {
+      step_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, layout_.step_w,
+                                layout_.step_h);
+      if (step_ != nullptr) SDL_SetTextureScaleMode(step_, SDL_ScaleModeLinear);
+    }
+  }
+  return layout_.picture.w > 0 && layout_.picture.h > 0;
+}
+
+bool Window::draw() {
+  if (renderer_ == nullptr || !fit()) return false;
+  SDL_Texture* source = picture_;
+  if (step_ != nullptr) {
+    if (!step_ready_) {
+      SDL_SetRenderTarget(renderer_, step_);
+      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      step_ready_ = true;
+    }
+    source = step_;
+  }
+  // Only the bars around the picture are cleared: a whole clear costs a software
+  // renderer as much as the picture itself.
+  const Rect& p = layout_.picture;
+  const std::array<SDL_Rect, 4> bars = {{
+      {0, 0, drawable_w_, p.y},
+      {0, p.y + p.h, drawable_w_, drawable_h_ - p.y - p.h},
+      {0, p.y, p.x, p.h},
+      {p.x + p.w, p.y, drawable_w_ - p.x - p.w, p.h},
+  }};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  const SDL_Rect dest{p.x, p.y, p.w, p.h};
+  SDL_RenderCopy(renderer_, source, nullptr, &dest);
+  return true;
+}
+
+bool Window::read(std::vector<std::uint32_t>& out, int& width, int& height) {
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+  out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                              width * 4) == 0;
+}
+
+void Window::device_lost() {
+  if (step_ != nullptr) SDL_DestroyTexture(step_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  step_ = nullptr;
+  picture_ = nullptr;
+  drawable_w_ = drawable_h_ = -1;
+  if (make_picture_texture()) upload(last_);
+}
+
+}  // namespace tumblex::host

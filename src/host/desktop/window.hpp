@@ -1,0 +1,69 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/display.hpp"
+#include "host/desktop/viewport.hpp"
+
+namespace tumblex::host {
+
+struct WindowOptions {
+  int scale = 0;  // 0: the default size
+  PictureShape shape;
+  bool fullscreen = false;
+};
+
+// The window, its renderer and the textures of the sharp-bilinear picture.
+// Textures are made when the window's size changes, never per frame.
+class Window {
+ public:
+  static constexpr const char* kTitle = "Tumblex Orbix";
+
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  // False with SDL's reason when no window can be opened (no display).
+  bool open(const WindowOptions& options, std::string& error);
+  void toggle_fullscreen();
+
+  // Takes a new picture (palette indices through the VGA palette).
+  void upload(const device::Pixels& pixels);
+  // Draws the last picture taken to fit the window; false if nothing to draw on.
+  bool draw();
+  // Reads what draw() drew, before present (0xAARRGGBB rows, `width` wide).
+  bool read(std::vector<std::uint32_t>& out, int& width, int& height);
+  void present() { SDL_RenderPresent(renderer_); }
+  // The picture's textures were lost (render targets reset): redo them.
+  void targets_lost() { step_ready_ = false; }
+  void device_lost();
+  // The name of the SDL renderer in use ("opengl", "software", ...).
+  const char* renderer_name() const { return renderer_name_; }
+
+ private:
+  bool make_picture_texture();
+  bool fit();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;  // 320 x 200, streamed
+  SDL_Texture* step_ = nullptr;     // the whole-multiple intermediate
+  bool targets_ = false;            // the renderer can draw into textures
+  const char* renderer_name_ = "";
+  Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;  // of the textures, the window's when it can
+  PictureShape shape_;
+  PictureLayout layout_;
+  WindowSize windowed_;  // the size to go back to from fullscreen
+  int drawable_w_ = -1;
+  int drawable_h_ = -1;
+  bool step_ready_ = false;  // step_ holds the current picture
+  std::array<std::uint32_t, 256> colours_{};
+  device::Pixels last_{};
+};
+
+}  // namespace tumblex::host

@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""The desktop window under a virtual X display (Xvfb), with SDL's disk audio
+driver for the speaker:
+
+    desktop_test.py --tumblex build/tumblex CASE...
+
+live        a session typed into the window (xdotool): its --record replays
+            headless to the very same trace, the window shows the headless
+            pictures scaled, F11 / Alt+Enter / F12 stay the host's, a held key
+            repeats, and the program ends with status 0
+sound       a losing game replayed in the window (--replay): its trace is the
+            headless one, and the speaker's recording and the headless --wav
+            both hold the three landing sweeps and the lose tune
+shapes      the picture's place and pixels at the window sizes and shapes
+ends        closing the window, SIGTERM, SIGINT and Ctrl+C: status 0 at once,
+            speaker silent, the recording complete
+failures    no display, no audio device, an unwritable recording
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import desktop_session as ds  # noqa: E402
+import sound_check as sc  # noqa: E402
+
+LOSE_KEYS = os.path.join(HERE, '..', 'golden', 'lose.keys')
+
+
+class Failed(Exception):
+    pass
+
+
+def expect(ok, message):
+    if not ok:
+        raise Failed(message)
+
+
+def finish(proc, timeout=20):
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        raise Failed('the program did not end within %d s; stderr: %s' % (timeout, err))
+    return proc.returncode, out, err
+
+
+def same_trace(window_trace, headless_trace):
+    a, b = open(window_trace).read().splitlines(), open(headless_trace).read().splitlines()
+    for i, (x, y) in enumerate(zip(a, b)):
+        expect(x == y, 'traces differ at line %d:\n  window   %s\n  headless %s' % (i + 1, x, y))
+    expect(len(a) == len(b), 'traces differ in length: window %d, headless %d lines'
+           % (len(a), len(b)))
+    expect(len(a) > 0, 'empty trace')
+
+
+def recording(path):
+    """(tick, name) of each press of a recording."""
+    presses = []
+    for line in open(path):
+        line = line.split('#')[0].split()
+        if len(line) == 2 and line[0].isdigit():
+            presses.append((int(line[0]), line[1]))
+    return presses
+
+
+def case_live(tumblex, work):
+    record, trace, capture = (os.path.join(work, n) for n in ('live.keys', 'live.jsonl', 'cap'))
+    os.mkdir(capture)
+    with ds.VirtualDisplay() as display:
+        proc, log = ds.start(display, tumblex, ['--record', record, '--trace', trace], work,
+                             audio=os.path.join(work, 'live.raw'),
+                             TUMBLEX_DESKTOP_CAPTURE=capture)
+        at = log.shown('title', proc=proc)
+        ds.focus(display)
+        display.xdotool('key', 'F12')  # a screenshot, never a press
+        display.xdotool('key', 'F11')  # fullscreen, never a press
+        display.xdotool('key', 'space')
+        at = log.shown('instructions', after=at, proc=proc)
+        display.xdotool('key', 'alt+Return')  # back to the window; Alt stays the host's
+        display.xdotool('key', 'Return')
+        at = log.wait_for('frame', after=at, proc=proc)
+        display.xdotool('key', 'space')
+        time.sleep(0.3)
+        display.xdotool('key', 'shift')  # a modifier alone: a press that queues nothing
+        time.sleep(0.2)
+        display.xdotool('key', 'shift+a')
+        display.xdotool('keydown', 'space')  # held: it repeats
+        time.sleep(1.0)
+        display.xdotool('keyup', 'space')
+        time.sleep(0.2)
+        display.xdotool('key', 'Escape')
+        at = log.shown('credits', after=at, proc=proc)
+        display.xdotool('key', 'space')
+        status, _, err = finish(proc)
+    expect(status == 0, 'status %d; stderr: %s' % (status, err))
+    shots = [n for n in os.listdir(work) if n.startswith('tumblex-') and n.endswith('.png')]
+    expect(len(shots) == 1, 'F12 made %d screenshots' % len(shots))
+    expect(shots[0] in err, 'F12 did not say where the screenshot went: ' + err)
+
+    presses = recording(record)
+    names = [n for _, n in presses]
+    expect(names[:2] == ['space', 'enter'], 'the host keys reached the game: %s' % names[:4])
+    expect('shift' in names and 'chr65' in names, 'no Shift or capital A: %s' % names)
+    expect(names[-2:] == ['esc', 'space'], 'the session did not end with Esc, Space: %s' % names)
+    # Space held a second: the press, then repeats about 10 a second after half a second.
+    spaces = [t for t, n in presses[names.index('chr65') + 1:names.index('esc')] if n == 'space']
+    expect(4 <= len(spaces) - 1 <= 7, 'a second of Space gave %d repeats' % (len(spaces) - 1))
+    gaps = [b - a for a, b in zip(spaces[1:], spaces[2:])]
+    expect(all(1 <= g <= 3 for g in gaps), 'repeats not every 1/10.9 s: ticks %s' % spaces)
+    expect(8 <= spaces[1] - spaces[0] <= 10, 'first repeat %d ticks after the press'
+           % (spaces[1] - spaces[0]))
+
+    shots_dir = os.path.join(work, 'headless')
+    os.mkdir(shots_dir)
+    headless_trace = os.path.join(work, 'headless.jsonl')
+    run = ds.headless(tumblex, record, work, '--trace', headless_trace, '--shots', shots_dir)
+    expect(run.returncode == 0, 'the recording did not replay: %s' % run.stderr)
+    same_trace(trace, headless_trace)
+
+    # The screenshot is the title's picture; the window showed every wait's
+    # picture at its size: the title and credits in 960 x 720, the
+    # instructions fullscreen.
+    pixels, _ = ds.read_png(os.path.join(work, shots[0]))
+    title, _ = ds.read_png(os.path.join(shots_dir, '0001-title.png'))
+    expect(pixels == title, 'the screenshot is not the title picture')
+    for name, size in (('0001-title', (960, 720)), ('0002-instructions', (1920, 1080)),
+                       ('0003-credits', (960, 720))):
+        bmp = os.path.join(capture, name + '.bmp')
+        width, height, _ = ds.read_bmp(bmp)
+        expect((width, height) == size, '%s shown at %d x %d' % (name, width, height))
+        problems = ds.compare_window(bmp, os.path.join(shots_dir, name + '.png'),
+                                     ds.picture_rect(width, height))
+        expect(not problems, '%s: %s' % (name, '; '.join(problems)))
+
+
+def check_speaker(samples, what, length_slack):
+    """The three landing sweeps and the lose tune in a recording of the lose script."""
+    parts = sc.speaker_parts(samples)
+    sweeps = [p for p in parts if p[0] == 'sweep']
+    expect(len(sweeps) == 3, '%s: %d landing sweeps' % (what, len(sweeps)))
+    for _, start, end in sweeps:
+        # Falling by 1 Hz a tone from 300 to 150: the first ten tones (300-291 Hz)
+        # and the ten before the last (160-152 Hz).
+        first, last = sc.sweep_pitch(samples, start, end)
+        expect(288 <= first <= 306 and 148 <= last <= 163, '%s: the sweep at %.2f s falls from '
+               '%.1f Hz to %.1f Hz, want 296 to 155' % (what, start, first, last))
+        want = sc.SWEEP_TONES * sc.SWEEP_TONE
+        expect(abs((end - start) - want) <= length_slack(want), '%s: the sweep at %.2f s lasts '
+               '%.1f ms, want %.1f' % (what, start, (end - start) * 1000, want * 1000))
+    tones = [p for p in parts if p[0] == 'tone']
+    expect(len(tones) >= 3, '%s: %d tones after the sweeps' % (what, len(tones)))
+    tune = tones[-3:]
+    # o1 f e d#: 262, 262, 630 fast ticks, each followed by 37, 37, 90 of silence.
+    for (_, a, b), hz, ticks in zip(tune, (175, 165, 156), (262, 262, 630)):
+        f = sc.frequency(samples, a, b)
+        expect(abs(f - hz) < 0.01 * hz, '%s: a note at %.1f Hz, want %d' % (what, f, hz))
+        want = ticks * sc.FAST_TICK
+        expect(abs((b - a) - want) <= length_slack(want), '%s: the %d Hz note lasts %.1f ms, '
+               'want %.1f' % (what, hz, (b - a) * 1000, want * 1000))
+    ends = [b for _, _, b in tune]
+    starts = [a for _, a, _ in tune[1:]] + [len(samples) / sc.RATE]
+    for end, next_start, ticks in zip(ends, starts, (37, 37, 90)):
+        want = ticks * sc.FAST_TICK
+        expect(next_start - end >= want - length_slack(want), '%s: %.1f ms of silence after a '
+               'note, want %.1f' % (what, (next_start - end) * 1000, want * 1000))
+        if ticks != 90:
+            expect(abs(next_start - end - want) <= length_slack(want), '%s: %.1f ms between '
+                   'notes, want %.1f' % (what, (next_start - end) * 1000, want * 1000))
+
+
+def case_sound(tumblex, work):
+    trace, audio = os.path.join(work, 'window.jsonl'), os.path.join(work, 'window.raw')
+    with ds.VirtualDisplay() as display:
+        proc, _ = ds.start(display, tumblex, ['--replay', LOSE_KEYS, '--trace', trace], work,
+                           audio=audio)
+        status, _, err = finish(proc, timeout=120)
+    expect(status == 0, 'status %d; stderr: %s' % (status, err))
+    headless_trace, wav = os.path.join(work, 'headless.jsonl'), os.path.join(work, 'lose.wav')
+    run = ds.headless(tumblex, LOSE_KEYS, work, '--trace', headless_trace, '--wav', wav)
+    expect(run.returncode == 0, 'headless: %s' % run.stderr)
+    same_trace(trace, headless_trace)
+    expect(os.path.exists(wav), 'the headless run wrote no --wav')
+    check_speaker(sc.load_wav(wav), 'headless --wav', lambda want: 0.005)
+    # SDL's disk driver sleeps whole milliseconds per block: its clock runs about
+    # 2 % slow, and the speaker catches up in the silences (up to 12 ms at once)
+    # or, past 12 ms, within a sound.
+    check_speaker(sc.load_raw(audio), 'window audio', lambda want: 0.015 + 0.02 * want)
+
+
+def case_shapes(tumblex, work):
+    title_only = os.path.join(work, 'title.keys')
+    with open(title_only, 'w') as f:
+        f.write('start 43000\n')
+    shots = os.path.join(work, 'headless')
+    os.mkdir(shots)
+    run = ds.headless(tumblex, title_only, work, '--shots', shots)
+    expect(run.returncode == 0, 'headless: %s' % run.stderr)
+    png = os.path.join(shots, '0001-title.png')
+    cases = [
+        ([], (960, 720), {}),
+        (['--scale', '2'], (640, 480), {}),
+        (['--scale', '1'], (320, 240), {}),
+        (['--scale', '2', '--square-pixels'], (640, 400), dict(square_pixels=True)),
+        (['--integer-scale'], (960, 720), dict(integer_scale=True)),
+        (['--fullscreen'], (1920, 1080), {}),
+        (['--fullscreen', '--square-pixels'], (1920, 1080), dict(square_pixels=True)),
+    ]
+    with ds.VirtualDisplay() as display:
+        for args, size, shape in cases:
+            capture = tempfile.mkdtemp(dir=work)
+            proc, _ = ds.start(display, tumblex, ['--replay', title_only, '--mute', *args], work,
+                               TUMBLEX_DESKTOP_CAPTURE=capture)
+            status, _, err = finish(proc)
+            expect(status == 0, '%s: status %d; %s' % (args, status, err))
+            bmp = os.path.join(capture, '0001-title.bmp')
+            width, height, _ = ds.read_bmp(bmp)
+            expect((width, height) == size, '%s: window %d x %d' % (args, width, height))
+            rect = ds.picture_rect(width, height, **shape)
+            problems = ds.compare_window(bmp, png, rect, blended_rows=rect[3] < 400)
+            expect(not problems, '%s: %s' % (args, '; '.join(problems)))
+
+
+def case_ends(tumblex, work):
+    def end_by_window(display, proc):
+        ds.close_window(display, ds.window_id(display))
+
+    def end_by(sig):
+        return lambda display, proc: proc.send_signal(sig)
+
+    def end_by_ctrl_c(display, proc):
+        display.xdotool('key', 'ctrl+c')
+
+    ways = [('closing the window', end_by_window), ('SIGTERM', end_by(signal.SIGTERM)),
+            ('SIGINT', end_by(signal.SIGINT)), ('Ctrl+C', end_by_ctrl_c)]
+    with ds.VirtualDisplay() as display:
+        for what, end in ways:
+            for wait in ('title', 'play'):
+                record = os.path.join(work, 'end.keys')
+                audio = os.path.join(work, 'end.raw')
+                proc, log = ds.start(display, tumblex, ['--record', record], work, audio=audio)
+                at = log.shown('title', proc=proc)
+                ds.focus(display)
+                if wait == 'play':  # mid-game, the speaker sounding a landing or not
+                    display.xdotool('key', 'space')
+                    at = log.shown('instructions', after=at, proc=proc)
+                    display.xdotool('key', 'space')
+                    log.wait_for('frame', after=at, proc=proc)
+                    time.sleep(0.3)
+                asked = time.monotonic()
+                end(display, proc)
+                status, _, err = finish(proc, timeout=5)
+                took = time.monotonic() - asked
+                expect(status == 0, '%s at %s: status %d; %s' % (what, wait, status, err))
+                expect(took < 1.0, '%s at %s: %.2f s to end' % (what, wait, took))
+                names = [n for _, n in recording(record)]
+                want = ['space', 'space'] if wait == 'play' else []
+                # Ctrl went down before C: a press like any, if it came in time.
+                expect(names == want or (what == 'Ctrl+C' and names == want + ['ctrl']),
+                       '%s at %s: recorded %s' % (what, wait, names))
+                run = ds.headless(tumblex, record, work)
+                expect(run.returncode == 0, '%s: the recording does not replay: %s'
+                       % (what, run.stderr))
+
+
+def case_failures(tumblex, work):
+    # No display at all.
+    env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+    env['SDL_VIDEODRIVER'] = 'x11'
+    run = subprocess.run([tumblex], env=env, capture_output=True, text=True, timeout=30)
+    lines = run.stderr.splitlines()
+    expect(run.returncode == 1, 'no display: status %d' % run.returncode)
+    expect(lines[:1] == ['Illegal function call'] and len(lines) == 2 and 'display' in lines[1],
+           'no display: stderr %r' % run.stderr)
+    short = os.path.join(work, 'short.keys')
+    with open(short, 'w') as f:
+        f.write('start 43000\n2 space\n4 space\n30 esc\n32 space\n')
+    with ds.VirtualDisplay() as display:
+        # No audio device: one warning, then the same game, silent.
+        trace = os.path.join(work, 'silent.jsonl')
+        proc, _ = ds.start(display, tumblex, ['--replay', short, '--trace', trace], work,
+                           SDL_AUDIODRIVER='no-such-driver')
+        status, _, err = finish(proc)
+        expect(status == 0, 'no audio: status %d; %s' % (status, err))
+        warnings = [line for line in err.splitlines() if line.strip()]
+        expect(len(warnings) == 1 and 'sound' in warnings[0], 'no audio: stderr %r' % err)
+        headless_trace = os.path.join(work, 'headless.jsonl')
+        ds.headless(tumblex, short, work, '--trace', headless_trace)
+        same_trace(trace, headless_trace)
+        # A recording that cannot be written: one line naming it, nothing opened.
+        bad = os.path.join(work, 'no-such-dir', 'x.keys')
+        proc, _ = ds.start(display, tumblex, ['--record', bad], work)
+        status, _, err = finish(proc)
+        expect(status == 2 and len(err.splitlines()) == 1 and bad in err,
+               'unwritable recording: status %d, stderr %r' % (status, err))
+
+
+CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
+         'failures': case_failures}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--tumblex', required=True)
+    parser.add_argument('--keep', help='keep the files of the run in this directory')
+    parser.add_argument('cases', nargs='*', default=list(CASES))
+    args = parser.parse_args()
+    tumblex = os.path.abspath(args.tumblex)
+    passed = failed = 0
+    for name in args.cases:
+        work = args.keep and os.path.join(args.keep, name) or tempfile.mkdtemp(prefix='desktop-')
+        os.makedirs(work, exist_ok=True)
+        began = time.monotonic()
+        try:
+            CASES[name](tumblex, work)
+            passed += 1
+            print('%s: ok (%.1f s)' % (name, time.monotonic() - began))
+        except (Failed, AssertionError) as e:
+            failed += 1
+            print('%s: FAILED: %s' % (name, e))
+        finally:
+            if not args.keep:
+                subprocess.run(['rm', '-rf', work])
+    print('%d passed, %d failed' % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
