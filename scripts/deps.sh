@@ -6,7 +6,10 @@ set -euo pipefail
 build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev libgtest-dev
        libbenchmark-dev)
 test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool)
-web=(emscripten nodejs npm chromium)
+web=(emscripten chromium)
+# Node.js and npm may come from elsewhere than Debian's packages: only when the
+# commands are missing are Debian's installed.
+command -v node >/dev/null && command -v npm >/dev/null || web+=(nodejs npm)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;

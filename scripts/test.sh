@@ -36,4 +36,9 @@ rm -rf "$work"
 [ -n "${TUMBLEX_NO_WEB:-}" ] && exit 0
 echo "== the browser build in headless Chromium"
 scripts/deps.sh web
+# playwright-core needs Node.js 20 or later; Debian 12's own is 18.
+if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
+  echo "SKIPPED: the browser test needs Node.js 20 or later (this machine has $(node --version))"
+  exit 0
+fi
 bash tests/web/run.sh --tumblex build/tumblex
