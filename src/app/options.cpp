@@ -18,15 +18,21 @@ int parse_options(int argc, char** argv, Options& options) {
       cli.add_flag("--headless", options.headless,
                    "Run with no window and no sound under virtual time, replaying --keys");
   cli.add_option("--keys", options.keys, "Key script to replay (- for standard input)")
+      ->type_name("FILE")
       ->needs(headless);
-  cli.add_option("--trace", options.trace, "Write the run's trace (JSON Lines) to FILE");
-  cli.add_option("--shots", options.shots, "Write PNG pictures of the run into DIR");
+  cli.add_option("--trace", options.trace, "Write the run's trace (JSON Lines) to FILE")
+      ->type_name("FILE");
+  cli.add_option("--shots", options.shots, "Write PNG pictures of the run into DIR")
+      ->type_name("DIR");
   std::string frames;
   auto* shot_frames = cli.add_option("--shot-frames", frames,
                                      "Also picture the end of these frames of play, e.g. 1,50,200");
+  shot_frames->type_name("LIST");
   cli.add_option("--wav", options.wav, "Render the run's sound to a 48 kHz WAV file")
+      ->type_name("FILE")
       ->needs(headless);
   cli.add_option("--scale", options.scale, "Window size as a multiple of 320 x 240")
+      ->type_name("N")
       ->check(CLI::Range(1, 16))
       ->excludes(headless);
   cli.add_flag("--integer-scale", options.integer_scale,
@@ -38,14 +44,17 @@ int parse_options(int argc, char** argv, Options& options) {
   cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen")
       ->excludes(headless);
   cli.add_option("--volume", options.volume, "Speaker volume, 0 to 100 (default 50)")
+      ->type_name("0-100")
       ->check(CLI::Range(0, 100))
       ->excludes(headless);
   cli.add_flag("--mute", options.mute, "No sound")->excludes(headless);
   auto* record = cli.add_option("--record", options.record,
                                 "Write the session as a key script to FILE as it is played");
+  record->type_name("FILE");
   record->excludes(headless);
   cli.add_option("--replay", options.replay,
                  "Show a recorded key script in the window in real time")
+      ->type_name("FILE")
       ->excludes(headless)
       ->excludes(record);
   try {
