@@ -33,7 +33,6 @@ class Host {
   virtual void wait_begins(Machine& /*machine*/, std::string_view /*what*/) {}
   virtual void frame_ends(Machine& /*machine*/, int /*frame*/) {}
   virtual void sound(const SoundPart& /*part*/) {}
-  virtual void program_ends(Machine& /*machine*/) {}
 };
 
 }  // namespace tumblex::device

@@ -152,7 +152,6 @@ void Machine::play_tune(std::string_view text) {
 void Machine::end_program() {
   other_call();
   if (trace_.on()) trace_.begin("exit").field("status", 0).field("tick", tick()).end();
-  host_.program_ends(*this);
 }
 
 }  // namespace tumblex::device

@@ -45,7 +45,7 @@ class Machine {
   float random();
   void tone(float hz, float ticks);
   void play_tune(std::string_view text);
-  // Silences the speaker and writes the exit record; the program returns 0 after it.
+  // Writes the exit record; the program returns 0 after it.
   void end_program();
 
   // Hooks for the game's own records.

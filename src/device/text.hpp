@@ -6,7 +6,6 @@
 namespace tumblex::device {
 
 inline constexpr int kTextColumns = 40;
-inline constexpr int kTextRows = 25;
 inline constexpr int kPrintRows = 24;  // printing and scrolling use rows 1..24
 
 // The 40 x 25 grid of 8 x 8 cells printed onto the display, with its cursor.
