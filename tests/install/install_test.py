@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Installs the build tree under a scratch root as a package would (/usr) and checks
+what lands there: the file list, the menu entry and metadata (through their
+validators, which must say nothing), the icons, the manual page, and the installed
+program replaying an installed example to the golden trace."""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+SIZES = (16, 32, 48, 64, 128, 256)
+SKIP = 77
+
+# The ship sprite's lit cells, ringed by one cell of the field's black.
+SHIP = ("..#..",
+        ".###.",
+        ".###.",
+        "#####",
+        "#...#")
+
+
+def ringed_ship():
+    h, w = len(SHIP) + 2, len(SHIP[0]) + 2
+    grid = [[" "] * w for _ in range(h)]
+    for y, row in enumerate(SHIP):
+        for x, c in enumerate(row):
+            if c == "#":
+                for dy in range(3):
+                    for dx in range(3):
+                        if grid[y + dy][x + dx] == " ":
+                            grid[y + dy][x + dx] = "."
+    for y, row in enumerate(SHIP):
+        for x, c in enumerate(row):
+            if c == "#":
+                grid[y + 1][x + 1] = "#"
+    return ["".join(r) for r in grid]
+
+
+def read_rgba_png(path):
+    """Width, height and rows of (r, g, b, a) of an 8-bit RGBA, non-interlaced PNG."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
+    pos, idat, ihdr = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            ihdr = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = ihdr
+    assert (depth, colour, interlace) == (8, 6, 0), f"{path}: not 8-bit RGBA, non-interlaced"
+    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = prev[i], prev[i - 4] if i >= 4 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+def icon_grid(path, size):
+    """The icon as cells ('#' white, '.' black, ' ' clear) at its own whole-number scale."""
+    width, height, rows = read_rgba_png(path)
+    assert (width, height) == (size, size), f"{path}: {width} x {height}"
+    kinds = {(255, 255, 255, 255): "#", (0, 0, 0, 255): "."}
+    cells = []
+    for row in rows:
+        for px in row:
+            assert px[3] == 0 or px in kinds, f"{path}: a pixel neither clear, white nor black: {px}"
+        cells.append("".join(" " if px[3] == 0 else kinds[px] for px in row))
+    lit = [(x, y) for y, r in enumerate(cells) for x, c in enumerate(r) if c != " "]
+    x0, x1 = min(x for x, _ in lit), max(x for x, _ in lit)
+    y0, y1 = min(y for _, y in lit), max(y for _, y in lit)
+    grid_w, grid_h = len(SHIP[0]) + 2, len(SHIP) + 2
+    scale = (x1 - x0 + 1) // grid_w
+    assert scale >= 1 and (x1 - x0 + 1, y1 - y0 + 1) == (grid_w * scale, grid_h * scale), \
+        f"{path}: the picture is not the ship at a whole-number scale"
+    assert scale == size // max(grid_w, grid_h), f"{path}: scale {scale} is not the largest that fits"
+    assert abs(x0 - (size - 1 - x1)) <= 1 and abs(y0 - (size - 1 - y1)) <= 1, f"{path}: off centre"
+    grid = []
+    for gy in range(grid_h):
+        line = ""
+        for gx in range(grid_w):
+            block = {cells[y0 + gy * scale + dy][x0 + gx * scale + dx]
+                     for dy in range(scale) for dx in range(scale)}
+            assert len(block) == 1, f"{path}: cell {gx},{gy} is not one colour"
+            line += block.pop()
+        grid.append(line)
+    return grid
+
+
+def quiet(cmd, what, env=None):
+    """Runs a validator that must succeed and print nothing but its success line."""
+    run = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    said = [l for l in (run.stdout + run.stderr).splitlines()
+            if l.strip() and "Validation was successful" not in l]
+    if run.returncode != 0 or said:
+        sys.exit(f"FAIL: {what}: status {run.returncode}\n" + "\n".join(said))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--app-id", required=True)
+    ap.add_argument("--golden", required=True)
+    args = ap.parse_args()
+    for tool in ("desktop-file-validate", "appstreamcli", "man"):
+        if shutil.which(tool) is None:
+            print(f"SKIPPED: {tool} is not installed (scripts/deps.sh test installs it)")
+            return SKIP
+
+    with tempfile.TemporaryDirectory() as root:
+        env = dict(os.environ, DESTDIR=root)
+        subprocess.run(["cmake", "--install", args.build, "--prefix", "/usr"], env=env,
+                       check=True, stdout=subprocess.DEVNULL)
+        usr = os.path.join(root, "usr")
+        app = args.app_id
+        wanted = ["bin/tumblex",
+                  f"share/applications/{app}.desktop",
+                  f"share/metainfo/{app}.metainfo.xml",
+                  "share/man/man6/tumblex.6",
+                  "share/doc/tumblex/README.md",
+                  *[f"share/doc/tumblex/examples/{n}.keys" for n in ("win", "lose", "quit")],
+                  *[f"share/icons/hicolor/{s}x{s}/apps/{app}.png" for s in SIZES]]
+        have = sorted(os.path.relpath(os.path.join(d, f), usr)
+                      for d, _, files in os.walk(usr) for f in files)
+        missing = [f for f in wanted if f not in have]
+        assert not missing, f"not installed: {missing}"
+        places = ("bin/", "lib/tumblex/", "share/applications/", "share/metainfo/",
+                  "share/icons/hicolor/", "share/man/man6/", "share/doc/tumblex/")
+        stray = [f for f in have if not f.startswith(places)]
+        assert not stray, f"installed outside the program's own places: {stray}"
+        assert sorted(os.listdir(root)) == ["usr"], f"installed outside /usr: {os.listdir(root)}"
+        assert any(f.startswith("share/doc/tumblex/docs/") for f in have), "docs not installed"
+
+        quiet(["desktop-file-validate", f"{usr}/share/applications/{app}.desktop"],
+              "desktop-file-validate")
+        quiet(["appstreamcli", "validate", "--no-net", "--no-color", "--pedantic",
+               f"{usr}/share/metainfo/{app}.metainfo.xml"], "appstreamcli validate")
+        quiet(["appstreamcli", "validate-tree", "--no-net", "--no-color", "--pedantic", root],
+              "appstreamcli validate-tree")
+
+        expected = ringed_ship()
+        for size in SIZES:
+            grid = icon_grid(f"{usr}/share/icons/hicolor/{size}x{size}/apps/{app}.png", size)
+            assert grid == expected, f"{size} px icon:\n" + "\n".join(grid)
+
+        man = subprocess.run(["man", "--warnings", "-l", f"{usr}/share/man/man6/tumblex.6"],
+                             capture_output=True, text=True,
+                             env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+        assert man.returncode == 0 and not man.stderr.strip(), f"man: {man.stderr}"
+        for heading in ("SYNOPSIS", "OPTIONS", "KEY SCRIPTS", "FILES", "EXIT STATUS", "--headless",
+                        "--keys", "/usr/share/doc/tumblex/examples/win.keys"):
+            assert heading in man.stdout, f"the manual page lacks {heading!r}"
+
+        for name in ("win", "lose", "quit"):
+            with open(f"{usr}/share/doc/tumblex/examples/{name}.keys", "rb") as a, \
+                 open(f"{args.golden}/{name}.keys", "rb") as b:
+                assert a.read() == b.read(), f"examples/{name}.keys differs from the golden script"
+        run = subprocess.run([f"{usr}/bin/tumblex", "--headless", "--keys",
+                              f"{usr}/share/doc/tumblex/examples/win.keys", "--trace", "-"],
+                             capture_output=True, check=True)
+        with open(f"{args.golden}/win.trace.jsonl", "rb") as f:
+            assert run.stdout == f.read(), "the installed program's trace of win.keys differs"
+    print(f"installed {len(have)} files; validators quiet; {len(SIZES)} icons; manual page renders")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
