@@ -1,11 +1,26 @@
 #include "device/trace.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace tumblex::device {
+namespace {
+
+// Field names are a few letters: a loop beats a library call.
+bool same_text(const char* kept, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (kept[i] != name[i]) return false;
+  return true;
+}
+
+}  // namespace
 
 void Trace::put(std::string_view s) {
-  for (char c : s) put(c);
+  const std::size_t n = std::min(s.size(), line_.size() - size_);
+  std::memcpy(line_.data() + size_, s.data(), n);
+  size_ += n;
 }
 
 void Trace::put(char c) {
@@ -53,32 +68,66 @@ void Trace::put_string(std::string_view s) {
 
 Trace& Trace::begin(std::string_view ev) {
   size_ = 0;
+  field_ = 0;
   put("{\"ev\":");
   put_string(ev);
   return *this;
 }
 
-Trace& Trace::field(std::string_view name, long long value) {
+void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t bits,
+                       long long whole, float single) {
+  KeptField* kept = field_ < kKeptFields ? &kept_[field_] : nullptr;
+  ++field_;
+  if (kept != nullptr && kept->kind == kind && kept->bits == bits &&
+      kept->name_size == name.size() && same_text(kept->text + 2, name)) {
+    if (line_.size() - size_ >= sizeof kept->text) {  // one fixed-size copy
+      std::memcpy(line_.data() + size_, kept->text, sizeof kept->text);
+      size_ += kept->size;
+    } else {
+      put(std::string_view(kept->text, kept->size));
+    }
+    return;
+  }
+  const std::size_t from = size_;
   put_name(name);
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  char buffer[32];
+  const auto result = kind == 1 ? std::to_chars(buffer, buffer + sizeof buffer, whole)
+                                : std::to_chars(buffer, buffer + sizeof buffer, single);
+  const auto digits = static_cast<std::size_t>(result.ptr - buffer);
+  put(std::string_view(buffer, digits));
+  if (kept == nullptr) return;
+  // A record cut short by the end of the buffer is not kept.
+  const std::size_t size = size_ - from;
+  if (size != name.size() + 4 + digits || size > sizeof kept->text) {
+    kept->kind = 0;
+    return;
+  }
+  std::memcpy(kept->text, line_.data() + from, size);
+  kept->size = static_cast<std::uint8_t>(size);
+  kept->name_size = static_cast<std::uint8_t>(name.size());
+  kept->bits = bits;
+  kept->kind = kind;
+}
+
+Trace& Trace::field(std::string_view name, long long value) {
+  put_number(name, 1, static_cast<std::uint64_t>(value), value, 0);
   return *this;
 }
 
 Trace& Trace::field(std::string_view name, float value) {
-  put_name(name);
-  put_float(value);
+  put_number(name, 2, std::bit_cast<std::uint32_t>(value), 0, value);
   return *this;
 }
 
 Trace& Trace::field(std::string_view name, std::string_view text) {
+  ++field_;
   put_name(name);
   put_string(text);
   return *this;
 }
 
 Trace& Trace::begin_pairs(std::string_view name) {
+  ++field_;
   put_name(name);
   put('[');
   first_pair_ = true;

@@ -15,6 +15,9 @@ class TraceSink {
 
 // Builds one JSON Lines record at a time in a fixed buffer: no allocation.
 // Numbers of play are singles written in their shortest round-trip form.
+// Most numbers of a record repeat from the record before (score, lives, speed):
+// the written text of each number field is kept by its place in the record and
+// used again while its name and value stay the same.
 class Trace {
  public:
   void attach(TraceSink* sink) { sink_ = sink; }
@@ -37,16 +40,30 @@ class Trace {
   void end();
 
  private:
+  // `,"name":value` of one number field, as last written at its place.
+  struct KeptField {
+    char text[48] = {};
+    std::uint64_t bits = 0;
+    std::uint8_t kind = 0;  // 0: none kept, 1: whole number, 2: single
+    std::uint8_t name_size = 0;
+    std::uint8_t size = 0;
+  };
+  static constexpr std::size_t kKeptFields = 24;
+
   void put(std::string_view s);
   void put(char c);
   void put_name(std::string_view name);
   void put_float(float v);
   void put_string(std::string_view s);
+  void put_number(std::string_view name, std::uint8_t kind, std::uint64_t bits, long long whole,
+                  float single);
 
   TraceSink* sink_ = nullptr;
   std::array<char, 8192> line_{};
   std::size_t size_ = 0;
+  std::size_t field_ = 0;  // place of the next field in the record
   bool first_pair_ = true;
+  std::array<KeptField, kKeptFields> kept_{};
 };
 
 }  // namespace tumblex::device
