@@ -1,8 +1,10 @@
 #include "app/options.hpp"
 #include "app/run_desktop.hpp"
 #include "app/run_headless.hpp"
+#include "app/subcommands.hpp"
 
 int main(int argc, char** argv) {
+  if (const auto status = tumblex::app::run_subcommand(argc, argv)) return *status;
   tumblex::app::Options options;
   if (const int status = tumblex::app::parse_options(argc, argv, options); status >= 0)
     return status;

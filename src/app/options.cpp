@@ -13,6 +13,9 @@ namespace tumblex::app {
 
 int parse_options(int argc, char** argv, Options& options) {
   CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
+  cli.footer(
+      "Recordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link FILE.keys\n"
+      "(each with --help).");
   cli.set_version_flag("--version", std::string("tumblex ") + TUMBLEX_VERSION);
   auto* headless =
       cli.add_flag("--headless", options.headless,
@@ -29,6 +32,10 @@ int parse_options(int argc, char** argv, Options& options) {
                                      "Also picture the end of these frames of play, e.g. 1,50,200");
   shot_frames->type_name("LIST");
   cli.add_option("--wav", options.wav, "Render the run's sound to a 48 kHz WAV file")
+      ->type_name("FILE")
+      ->needs(headless);
+  cli.add_option("--stamp", options.stamp,
+                 "Write the key script to FILE with the run's claims at its end")
       ->type_name("FILE")
       ->needs(headless);
   cli.add_option("--scale", options.scale, "Window size as a multiple of 320 x 240")

@@ -11,6 +11,7 @@ struct Options {
   std::string shots;
   std::vector<int> shot_frames;
   std::string wav;
+  std::string stamp;  // the script again, with the run's claims at its end
 
   // The desktop window.
   int scale = 0;  // 0: the default window size

@@ -1,5 +1,6 @@
 #include "app/run_desktop.hpp"
 #include "app/run_program.hpp"
+#include "app/verify.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "host/common/key_recorder.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/live_keys.hpp"
+#include "host/common/run_claims.hpp"
 #include "host/common/script_keys.hpp"
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
@@ -83,9 +85,16 @@ int run_desktop(const Options& options) {
                                  capture_dir()};
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
   device::Machine machine(desktop, start);
-  if (!options.trace.empty()) machine.trace().attach(&trace);
+  // A recording ends with the claims of its run.
+  host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
+  if (recorder.on()) {
+    machine.trace().attach(&claims);
+  } else if (!options.trace.empty()) {
+    machine.trace().attach(&trace);
+  }
   const int status = run_until_halt(machine);
   speaker.close();
+  if (recorder.on()) recorder.add_lines(host::format_claims(claims.finish(program_version())));
   if (!recorder.close(error)) return fail(error, 1);
   if (!trace.close(error)) return fail(error, 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);

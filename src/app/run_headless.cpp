@@ -1,5 +1,7 @@
 #include "app/run_headless.hpp"
 #include "app/run_program.hpp"
+#include "app/stamp_file.hpp"
+#include "app/verify.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "device/machine.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/run_claims.hpp"
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/headless/headless_host.hpp"
@@ -31,8 +34,16 @@ int run_headless(const Options& options) {
   host::SoundRecording sound;
   host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);
   device::Machine machine(host, script->start);
-  if (!options.trace.empty()) machine.trace().attach(&trace);
+  host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
+  if (!options.stamp.empty()) {
+    machine.trace().attach(&claims);
+  } else if (!options.trace.empty()) {
+    machine.trace().attach(&trace);
+  }
   const int status = run_until_halt(machine);
+  if (!options.stamp.empty() &&
+      !stamp_file(options.keys, *script, claims.finish(program_version()), options.stamp, error))
+    return fail(error, 1);
   if (!options.wav.empty())
     host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
                        std::max(machine.now(), machine.sound_end()),

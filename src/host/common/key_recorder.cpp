@@ -34,6 +34,12 @@ void KeyRecorder::add(std::uint64_t tick, const device::KeyPress& press) {
     failed_ = true;
 }
 
+void KeyRecorder::add_lines(std::string_view text) {
+  if (file_ == nullptr) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+    failed_ = true;
+}
+
 bool KeyRecorder::close(std::string& error) {
   if (file_ == nullptr) return true;
   const bool ok = std::fclose(file_) == 0 && !failed_;

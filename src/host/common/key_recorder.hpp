@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "device/key.hpp"
 
@@ -16,6 +17,8 @@ class KeyRecorder {
   bool on() const { return file_ != nullptr; }
   // A press delivered at a tick counted from the start of the run.
   void add(std::uint64_t tick, const device::KeyPress& press);
+  // Lines added at the end of the session (its claims), before it is closed.
+  void add_lines(std::string_view text);
   // Closes the file; false (with `error`) if a line could not be written.
   bool close(std::string& error);
 

@@ -1,0 +1,10 @@
+#pragma once
+#include <optional>
+
+namespace tumblex::app {
+
+// `tumblex verify`, `tumblex diff` and `tumblex link`: the exit status when the
+// command line names one of them, nothing otherwise.
+std::optional<int> run_subcommand(int argc, char** argv);
+
+}  // namespace tumblex::app

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "host/common/key_script.hpp"
+#include "host/common/run_claims.hpp"
+
+namespace tumblex::app {
+
+// The program's version, as recordings claim it.
+const char* program_version();
+
+// Replays a key script headless and returns the claims its run makes.
+host::Claims replay_claims(const host::KeyScript& script);
+
+// One line for a recording: "ok", "no claims" or the first difference; `holds`
+// is false when the file has claims that the replay does not bear out, or
+// cannot be read.
+struct Verdict {
+  std::string text;
+  bool holds = true;
+};
+Verdict verify_recording(const std::string& path);
+
+// tumblex verify FILE...
+int run_verify(int argc, char** argv);
+
+}  // namespace tumblex::app
