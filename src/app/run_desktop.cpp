@@ -92,7 +92,7 @@ int run_desktop(const Options& options) {
   } else if (!options.trace.empty()) {
     machine.trace().attach(&trace);
   }
-  const int status = run_until_halt(machine);
+  const int status = run_game(machine);
   speaker.close();
   if (recorder.on()) recorder.add_lines(host::format_claims(claims.finish(program_version())));
   if (!recorder.close(error)) return fail(error, 1);

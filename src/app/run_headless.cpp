@@ -40,7 +40,7 @@ int run_headless(const Options& options) {
   } else if (!options.trace.empty()) {
     machine.trace().attach(&trace);
   }
-  const int status = run_until_halt(machine);
+  const int status = run_game(machine);
   if (!options.stamp.empty() &&
       !stamp_file(options.keys, *script, claims.finish(program_version()), options.stamp, error))
     return fail(error, 1);

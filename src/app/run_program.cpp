@@ -2,18 +2,15 @@
 
 #include <cstdio>
 
-#include "device/halt.hpp"
 #include "game/program_flow.hpp"
+#include "host/common/run_until_halt.hpp"
 
 namespace tumblex::app {
 
-int run_until_halt(device::Machine& machine) {
-  try {
-    return game::run_program(machine);
-  } catch (const device::Halt& halt) {
-    if (halt.message != nullptr) std::fprintf(stderr, "%s\n", halt.message);
-    return halt.status;
-  }
+int run_game(device::Machine& machine) {
+  const host::RunEnd end = host::run_until_halt(machine, game::run_program);
+  if (end.report != nullptr) std::fprintf(stderr, "%s\n", end.report);
+  return end.status;
 }
 
 int fail(const std::string& message, int status) {

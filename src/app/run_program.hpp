@@ -5,9 +5,9 @@
 
 namespace tumblex::app {
 
-// Runs the program on a machine until it ends or a Halt stops it, and prints the
+// Runs the game on a machine until it ends or a Halt stops it, and prints the
 // machine's report (an illegal call) on standard error. Returns the exit status.
-int run_until_halt(device::Machine& machine);
+int run_game(device::Machine& machine);
 
 // "tumblex: message" on standard error; returns status.
 int fail(const std::string& message, int status);

@@ -27,7 +27,7 @@ host::Claims replay_claims(const host::KeyScript& script) {
   host::HeadlessHost host(script);
   device::Machine machine(host, script.start);
   machine.trace().attach(&claims);
-  run_until_halt(machine);
+  run_game(machine);
   return claims.finish(program_version());
 }
 

@@ -1,49 +1,45 @@
 #include "device/key.hpp"
-#include "game/frame_steps.hpp"
-#include "game/random_draws.hpp"
+#include "game/game.hpp"
 
 namespace tumblex::game {
-namespace {
 
 // The shot window and the ship window, both ends included, compared unreduced.
-bool in_line(float rock_x) {
-  const double x = rock_x, shot = play.shot_x, ship = play.ship_x;
+bool Game::in_line(float rock_x) const {
+  const double x = rock_x, shot = play_.shot_x, ship = play_.ship_x;
   return (shot - 6 <= x && x <= shot + 6) || (ship - 6 <= x && x <= ship + 6);
 }
 
-void score_hit() {
-  play.rock_kind = random_whole(3, 1);
-  play.score = play.score + 10;
-  play.rocks_left = play.rocks_left - 1;
+void Game::score_hit() {
+  play_.rock_kind = random_whole(3, 1);
+  play_.score = play_.score + 10;
+  play_.rocks_left = play_.rocks_left - 1;
 }
 
-}  // namespace
-
-void fire_and_turn() {
-  if (!play.key.is_char(device::kSpace)) return;
-  play.shot_dy = -18;
-  play.turn_count = play.turn_count + 1;
-  if (play.turn_count == 1) play.ship_dx = 1.2f;
-  if (play.turn_count == 2) {
-    play.ship_dx = -1.2f;
-    play.turn_count = 0;
+void Game::fire_and_turn() {
+  if (!play_.key.is_char(device::kSpace)) return;
+  play_.shot_dy = -18;
+  play_.turn_count = play_.turn_count + 1;
+  if (play_.turn_count == 1) play_.ship_dx = 1.2f;
+  if (play_.turn_count == 2) {
+    play_.ship_dx = -1.2f;
+    play_.turn_count = 0;
   }
-  if (in_line(play.rock_a_x)) {
-    play.rock_a_x = random_whole(290, 2);
-    play.rock_a_y = 2;
+  if (in_line(play_.rock_a_x)) {
+    play_.rock_a_x = random_whole(290, 2);
+    play_.rock_a_y = 2;
     score_hit();
   }
-  if (in_line(play.rock_b_x)) {
-    play.rock_b_x = random_whole(290, 1);
-    play.rock_b_y = 2;
+  if (in_line(play_.rock_b_x)) {
+    play_.rock_b_x = random_whole(290, 1);
+    play_.rock_b_y = 2;
     score_hit();
   }
-  if (play.rock_a_x < 40) play.rock_a_x = play.rock_a_x + 40;
-  if (play.rock_b_x < 40) play.rock_b_x = play.rock_b_x + 40;
+  if (play_.rock_a_x < 40) play_.rock_a_x = play_.rock_a_x + 40;
+  if (play_.rock_b_x < 40) play_.rock_b_x = play_.rock_b_x + 40;
 }
 
-Outcome quit_step() {
-  return play.key.is_char(device::kEsc) ? Outcome::quit : Outcome::none;
+Outcome Game::quit_step() {
+  return play_.key.is_char(device::kEsc) ? Outcome::quit : Outcome::none;
 }
 
 }  // namespace tumblex::game

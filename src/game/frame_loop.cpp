@@ -1,8 +1,6 @@
 #include <cmath>
 
-#include "game/frame_steps.hpp"
-#include "game/game_machine.hpp"
-#include "game/play_trace.hpp"
+#include "game/game.hpp"
 
 namespace tumblex::game {
 namespace {
@@ -14,70 +12,73 @@ constexpr double kLateGuard = 86398.0;
 
 }  // namespace
 
-void read_frame_key() {
-  play.key = machine().read_key();
+void Game::read_frame_key() {
+  play_.key = machine_.read_key();
 }
 
-void wait_for_clock_step() {
-  auto& m = machine();
-  play.frame_start = static_cast<double>(m.read_clock());
-  if (play.frame_start > kLateGuard) play.frame_start = 0;
+void Game::wait_for_clock_step() {
+  auto& m = machine_;
+  play_.frame_start = static_cast<double>(m.read_clock());
+  if (play_.frame_start > kLateGuard) play_.frame_start = 0;
   do {
-    play.clock_now = static_cast<double>(m.read_clock());
-  } while (std::fabs(play.clock_now - play.frame_start) < kFrameWait);
+    play_.clock_now = static_cast<double>(m.read_clock());
+  } while (std::fabs(play_.clock_now - play_.frame_start) < kFrameWait);
 }
 
-void move_ship() {
-  play.ship_x = play.ship_x + play.ship_dx;
+void Game::move_ship() {
+  play_.ship_x = play_.ship_x + play_.ship_dx;
 }
 
-void raise_fall_speed() {
-  if (play.score >= 500) play.fall_speed = 0.6f;
-  if (play.score >= 800) play.fall_speed = 0.65f;
+void Game::raise_fall_speed() {
+  if (play_.score >= 500) play_.fall_speed = 0.6f;
+  if (play_.score >= 800) play_.fall_speed = 0.65f;
 }
 
-void move_rocks_and_shot() {
-  play.rock_a_y = play.rock_a_y + play.fall_speed;
-  play.rock_b_y = play.rock_b_y + play.fall_speed;
-  play.shot_y = play.shot_y + play.shot_dy;
+void Game::move_rocks_and_shot() {
+  play_.rock_a_y = play_.rock_a_y + play_.fall_speed;
+  play_.rock_b_y = play_.rock_b_y + play_.fall_speed;
+  play_.shot_y = play_.shot_y + play_.shot_dy;
 }
 
-Outcome win_test() {
-  return play.score == 1000 ? Outcome::win : Outcome::none;
+Outcome Game::win_test() {
+  return play_.score == 1000 ? Outcome::win : Outcome::none;
 }
 
-Outcome frame_loop() {
-  for (int frame = 1;; ++frame) {
-    read_frame_key();
-    wait_for_clock_step();
-    draw_star_layer(play.slow_stars, 0.3f);
-    draw_star_layer(play.fast_stars, 0.7f);
-    draw_walls();
-    draw_status_lines();
-    draw_lives_icons();
-    play.shot_x = play.ship_x + 4;
-    draw_ship();
-    draw_rocks();
-    draw_shot();
-    move_ship();
-    fire_and_turn();
-    Outcome end = quit_step();
-    if (end == Outcome::none) {
-      shot_return();
-      left_wall_pause();
-      right_wall_pause();
-      land_rock_a();
-      land_rock_b();
-      end = lives_out_test();
-    }
-    if (end == Outcome::none) {
-      raise_fall_speed();
-      move_rocks_and_shot();
-      end = win_test();
-    }
-    trace_frame(frame, end);
-    if (end != Outcome::none) return end;
+Outcome Game::run_frame(int frame) {
+  read_frame_key();
+  wait_for_clock_step();
+  draw_star_layer(play_.slow_stars, 0.3f);
+  draw_star_layer(play_.fast_stars, 0.7f);
+  draw_walls();
+  draw_status_lines();
+  draw_lives_icons();
+  play_.shot_x = play_.ship_x + 4;
+  draw_ship();
+  draw_rocks();
+  draw_shot();
+  move_ship();
+  fire_and_turn();
+  Outcome end = quit_step();
+  if (end == Outcome::none) {
+    shot_return();
+    left_wall_pause();
+    right_wall_pause();
+    land_rock_a();
+    land_rock_b();
+    end = lives_out_test();
   }
+  if (end == Outcome::none) {
+    raise_fall_speed();
+    move_rocks_and_shot();
+    end = win_test();
+  }
+  trace_frame(frame, end);
+  return end;
+}
+
+Outcome Game::frame_loop() {
+  for (int frame = 1;; ++frame)
+    if (const Outcome end = run_frame(frame); end != Outcome::none) return end;
 }
 
 }  // namespace tumblex::game

@@ -39,13 +39,7 @@ struct PlayState {
   StarLayer fast_stars{};
 };
 
-// The play state of the running program.
-extern PlayState play;
-
 // How play ended: the rule step that left the frame loop.
 enum class Outcome { none, quit, lose, win };
-
-// Gives the play state its starting values (203 random draws) and draws the left wall.
-void start_play();
 
 }  // namespace tumblex::game

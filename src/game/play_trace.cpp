@@ -1,6 +1,4 @@
-#include "game/play_trace.hpp"
-
-#include "game/game_machine.hpp"
+#include "game/game.hpp"
 
 namespace tumblex::game {
 namespace {
@@ -27,56 +25,56 @@ void put_stars(device::Trace& t, const char* name, const StarLayer& layer) {
 
 }  // namespace
 
-void trace_start() {
-  auto& m = machine();
+void Game::trace_start() {
+  auto& m = machine_;
   auto& t = m.trace();
   if (!t.on()) return;
   t.begin("start")
       .field("tick", m.tick())
-      .field("rock_a_x", play.rock_a_x)
-      .field("rock_b_x", play.rock_b_x)
-      .field("rock_kind", play.rock_kind);
-  put_stars(t, "slow_stars", play.slow_stars);
-  put_stars(t, "fast_stars", play.fast_stars);
+      .field("rock_a_x", play_.rock_a_x)
+      .field("rock_b_x", play_.rock_b_x)
+      .field("rock_kind", play_.rock_kind);
+  put_stars(t, "slow_stars", play_.slow_stars);
+  put_stars(t, "fast_stars", play_.fast_stars);
   t.end();
 }
 
-void trace_frame(int frame, Outcome end) {
-  auto& m = machine();
+void Game::trace_frame(int frame, Outcome end) {
+  auto& m = machine_;
   auto& t = m.trace();
   if (t.on()) {
     t.begin("frame")
         .field("n", frame)
         .field("tick", m.tick())
-        .field("key", play.key.view())
-        .field("score", play.score)
-        .field("lives", play.lives)
-        .field("rocks_left", play.rocks_left)
-        .field("fall_speed", play.fall_speed)
-        .field("rock_a_x", play.rock_a_x)
-        .field("rock_a_y", play.rock_a_y)
-        .field("rock_b_x", play.rock_b_x)
-        .field("rock_b_y", play.rock_b_y)
-        .field("rock_kind", play.rock_kind)
-        .field("ship_x", play.ship_x)
-        .field("ship_dx", play.ship_dx)
-        .field("turn_count", play.turn_count)
-        .field("shot_x", play.shot_x)
-        .field("shot_y", play.shot_y)
-        .field("shot_dy", play.shot_dy);
+        .field("key", play_.key.view())
+        .field("score", play_.score)
+        .field("lives", play_.lives)
+        .field("rocks_left", play_.rocks_left)
+        .field("fall_speed", play_.fall_speed)
+        .field("rock_a_x", play_.rock_a_x)
+        .field("rock_a_y", play_.rock_a_y)
+        .field("rock_b_x", play_.rock_b_x)
+        .field("rock_b_y", play_.rock_b_y)
+        .field("rock_kind", play_.rock_kind)
+        .field("ship_x", play_.ship_x)
+        .field("ship_dx", play_.ship_dx)
+        .field("turn_count", play_.turn_count)
+        .field("shot_x", play_.shot_x)
+        .field("shot_y", play_.shot_y)
+        .field("shot_dy", play_.shot_dy);
     if (const char* name = outcome_name(end)) t.field("end", name);
     t.end();
   }
   m.frame_ends(frame);
 }
 
-void trace_pause(const char* wall) {
-  auto& m = machine();
+void Game::trace_pause(const char* wall) {
+  auto& m = machine_;
   if (m.trace().on()) m.trace().begin("pause").field("wall", wall).field("tick", m.tick()).end();
 }
 
-void trace_screen(const char* name) {
-  auto& m = machine();
+void Game::trace_screen(const char* name) {
+  auto& m = machine_;
   if (m.trace().on()) m.trace().begin("screen").field("name", name).field("tick", m.tick()).end();
 }
 

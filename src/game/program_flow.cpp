@@ -1,26 +1,35 @@
 #include "game/program_flow.hpp"
 
-#include "game/frame_steps.hpp"
-#include "game/game_machine.hpp"
-#include "game/play_state.hpp"
-#include "game/screens.hpp"
-#include "game/sprite_images.hpp"
+#include "game/game.hpp"
 
 namespace tumblex::game {
 
-int run_program(device::Machine& m) {
-  bind_machine(m);
-  play = PlayState{};
+int run_program(device::Machine& machine) {
+  Game game(machine);
+  return game.run();
+}
+
+int Game::run() {
+  begin_play();
+  end_play(frame_loop());
+  return 0;
+}
+
+void Game::begin_play() {
+  auto& m = machine_;
   m.set_mode();
   build_images();
-  play.score = 0;
+  play_.score = 0;
   m.clear_screen();
   m.seed(static_cast<double>(m.read_clock()));
   title_screen();
   m.clear_screen();
   instruction_screen();
   start_play();
-  switch (frame_loop()) {
+}
+
+void Game::end_play(Outcome end) {
+  switch (end) {
     case Outcome::win:
       win_screen();
       break;
@@ -32,8 +41,7 @@ int run_program(device::Machine& m) {
       break;
   }
   credits_screen();
-  m.end_program();
-  return 0;
+  machine_.end_program();
 }
 
 }  // namespace tumblex::game

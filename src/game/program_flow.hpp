@@ -4,7 +4,7 @@
 namespace tumblex::game {
 
 // The whole program on a machine, from setting the display mode to the end of
-// the credits screen. Returns the exit status.
+// the credits screen, as a Game of its own. Returns the exit status.
 int run_program(device::Machine& machine);
 
 }  // namespace tumblex::game

@@ -3,15 +3,9 @@
 #include <array>
 
 #include "device/rounding.hpp"
-#include "game/game_machine.hpp"
+#include "game/game.hpp"
 
 namespace tumblex::game {
-
-device::Image ShipImage;
-device::Image RockImage1;
-device::Image RockImage2;
-device::Image RockImage3;
-
 namespace {
 
 // 178 palette indices in reading order: the ship's 7 rows of 10, then the three
@@ -46,8 +40,8 @@ constexpr std::array<float, 178> kSpriteTable = {
 
 }  // namespace
 
-void build_images() {
-  auto& m = machine();
+void Game::build_images() {
+  auto& m = machine_;
   std::size_t next = 0;
   auto draw_rows = [&](int rows, int columns) {
     for (int row = 1; row <= rows; ++row)
@@ -56,24 +50,25 @@ void build_images() {
                     device::round_half_even(kSpriteTable[next++]));
   };
   draw_rows(7, 10);
-  ShipImage = m.capture(1, 1, 10, 7);
-  for (device::Image* rock : {&RockImage1, &RockImage2, &RockImage3}) {
+  images_.ship_image = m.capture(1, 1, 10, 7);
+  for (device::Image* rock :
+       {&images_.rock_image_1, &images_.rock_image_2, &images_.rock_image_3}) {
     draw_rows(6, 6);
     *rock = m.capture(1, 1, 6, 6);
   }
   m.clear_screen();
 }
 
-const device::Image& rock_a_image(float rock_kind) {
-  if (rock_kind == 1) return RockImage1;
-  if (rock_kind == 2) return RockImage2;
-  return RockImage3;
+const device::Image& SpriteImages::rock_a_image(float rock_kind) const {
+  if (rock_kind == 1) return rock_image_1;
+  if (rock_kind == 2) return rock_image_2;
+  return rock_image_3;
 }
 
-const device::Image& rock_b_image(float rock_kind) {
-  if (rock_kind == 1) return RockImage3;
-  if (rock_kind == 2) return RockImage1;
-  return RockImage2;
+const device::Image& SpriteImages::rock_b_image(float rock_kind) const {
+  if (rock_kind == 1) return rock_image_3;
+  if (rock_kind == 2) return rock_image_1;
+  return rock_image_2;
 }
 
 }  // namespace tumblex::game

@@ -1,15 +1,14 @@
-#include "game/frame_steps.hpp"
-#include "game/game_machine.hpp"
-#include "game/play_trace.hpp"
-#include "game/random_draws.hpp"
+#include "game/game.hpp"
 
 namespace tumblex::game {
 namespace {
 
 constexpr float kLandingLine = 193;
 
-void pause_at_wall(const char* wall) {
-  auto& m = machine();
+}  // namespace
+
+void Game::pause_at_wall(const char* wall) {
+  auto& m = machine_;
   m.locate(12, 17);
   m.print("PAUSED");
   trace_pause(wall);
@@ -18,52 +17,49 @@ void pause_at_wall(const char* wall) {
 }
 
 // A descending sweep of 151 short tones, 300 Hz down to 150 Hz.
-void landing_sweep() {
-  auto& m = machine();
-  for (int hz = 300; hz >= 150; --hz) m.tone(static_cast<float>(hz), 0.1f);
+void Game::landing_sweep() {
+  for (int hz = 300; hz >= 150; --hz) machine_.tone(static_cast<float>(hz), 0.1f);
 }
 
-void land(float& rock_x, float& rock_y) {
+void Game::land(float& rock_x, float& rock_y) {
   if (!(rock_y >= kLandingLine)) return;
   landing_sweep();
-  play.lives = play.lives - 1;
-  machine().clear_screen();
+  play_.lives = play_.lives - 1;
+  machine_.clear_screen();
   rock_x = random_whole(310, 2);
   rock_y = 2;
   if (rock_x < 40) rock_x = rock_x + 40;
 }
 
-}  // namespace
-
-void shot_return() {
-  if (!(play.shot_y <= -1)) return;
-  play.shot_y = 189;
-  play.shot_dy = 0;
-  machine().clear_screen();
+void Game::shot_return() {
+  if (!(play_.shot_y <= -1)) return;
+  play_.shot_y = 189;
+  play_.shot_dy = 0;
+  machine_.clear_screen();
 }
 
-void left_wall_pause() {
-  if (!(play.ship_x <= 35)) return;
-  play.ship_x = 40;
+void Game::left_wall_pause() {
+  if (!(play_.ship_x <= 35)) return;
+  play_.ship_x = 40;
   pause_at_wall("left");
 }
 
-void right_wall_pause() {
-  if (!(static_cast<double>(play.ship_x) + 10 >= 300)) return;
-  play.ship_x = 285;
+void Game::right_wall_pause() {
+  if (!(static_cast<double>(play_.ship_x) + 10 >= 300)) return;
+  play_.ship_x = 285;
   pause_at_wall("right");
 }
 
-void land_rock_a() {
-  land(play.rock_a_x, play.rock_a_y);
+void Game::land_rock_a() {
+  land(play_.rock_a_x, play_.rock_a_y);
 }
-void land_rock_b() {
-  land(play.rock_b_x, play.rock_b_y);
+void Game::land_rock_b() {
+  land(play_.rock_b_x, play_.rock_b_y);
 }
 
-Outcome lives_out_test() {
-  return play.lives == 0 && (play.rock_a_y == 2 || play.rock_b_y == 2) ? Outcome::lose
-                                                                       : Outcome::none;
+Outcome Game::lives_out_test() {
+  return play_.lives == 0 && (play_.rock_a_y == 2 || play_.rock_b_y == 2) ? Outcome::lose
+                                                                          : Outcome::none;
 }
 
 }  // namespace tumblex::game

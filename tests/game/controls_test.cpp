@@ -13,9 +13,9 @@ struct Controls : GameFixture {
     play.ship_x = x;
     play.shot_x = x + 4;
     play.ship_dx = dx;
-    move_ship();
+    game.move_ship();
     play.key = Key::character(' ');
-    fire_and_turn();
+    game.fire_and_turn();
   }
 };
 
@@ -90,14 +90,14 @@ TEST_F(Controls, OtherKeysChangeNothingAndEscQuits) {
   for (const auto& key : keys) {
     const PlayState before = play;
     play.key = key;
-    fire_and_turn();
-    EXPECT_EQ(quit_step(), Outcome::none);
+    game.fire_and_turn();
+    EXPECT_EQ(game.quit_step(), Outcome::none);
     EXPECT_EQ(play.ship_dx, before.ship_dx);
     EXPECT_EQ(play.shot_dy, before.shot_dy);
     EXPECT_EQ(play.turn_count, before.turn_count);
   }
   play.key = Key::character(27);
-  EXPECT_EQ(quit_step(), Outcome::quit);
+  EXPECT_EQ(game.quit_step(), Outcome::quit);
 }
 
 }  // namespace

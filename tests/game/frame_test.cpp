@@ -19,7 +19,7 @@ TEST_F(Frame, StarsWrapOnThe660thAnd283rdMove) {
     for (auto& s : layer) s = {100, 3};
     int moves = 0;
     do {
-      draw_star_layer(layer, c.speed);
+      game.draw_star_layer(layer, c.speed);
       ++moves;
     } while (layer[0].y != 3 && moves < 1000);
     EXPECT_EQ(moves, c.moves) << c.speed;
@@ -31,7 +31,7 @@ TEST_F(Frame, StarBoxCornersAreSingles) {
   machine.fill_box(0, 0, 319, 199, 9);
   StarLayer layer{};
   for (auto& s : layer) s = {100, 15.500001f};
-  draw_star_layer(layer, 0);
+  game.draw_star_layer(layer, 0);
   EXPECT_EQ(machine.display().at(101, 16), 0);
   EXPECT_EQ(machine.display().at(101, 17), 9);
 }
@@ -40,17 +40,17 @@ TEST_F(Frame, LivesIconsBlinkAndAStarUnderOneShows240) {
   machine.clear_screen();
   play.lives = 2;
   machine.set_pixel(10, 30, 15);  // a star under the icon's 255 corner
-  draw_lives_icons();
+  game.draw_lives_icons();
   EXPECT_EQ(machine.display().at(10, 30), 240);
   EXPECT_EQ(machine.display().at(14, 41), 15);  // second icon's white tip
   EXPECT_EQ(machine.display().at(14, 51), 0);   // no third icon
-  draw_lives_icons();
+  game.draw_lives_icons();
   EXPECT_EQ(machine.display().at(10, 30), 15);
   EXPECT_EQ(machine.display().at(14, 41), 0);
   for (float lives : {0.f, -1.f, 0.5f}) {
     play.lives = lives;
     machine.clear_screen();
-    draw_lives_icons();
+    game.draw_lives_icons();
     EXPECT_EQ(machine.display().at(14, 31), 0) << lives;
   }
 }
@@ -58,14 +58,14 @@ TEST_F(Frame, LivesIconsBlinkAndAStarUnderOneShows240) {
 TEST_F(Frame, AStarBoxCutIntoAnIconPutsThatPartOutOfStep) {
   machine.clear_screen();
   play.lives = 1;
-  draw_lives_icons();  // shown: the tip of the ship at (14, 31) is white
+  game.draw_lives_icons();  // shown: the tip of the ship at (14, 31) is white
   ASSERT_EQ(machine.display().at(14, 31), 15);
   ASSERT_EQ(machine.display().at(14, 33), 15);
   StarLayer layer{};
   for (auto& s : layer) s = {14, 32};  // a star whose box covers rows 31..33 of the icon
-  draw_star_layer(layer, 0);
+  game.draw_star_layer(layer, 0);
   machine.set_pixel(14, 32, 0);                 // (the star's own dot aside)
-  draw_lives_icons();                           // hidden again, except where the box blackened it
+  game.draw_lives_icons();                      // hidden again, except where the box blackened it
   EXPECT_EQ(machine.display().at(14, 35), 0);   // in step: hidden
   EXPECT_EQ(machine.display().at(14, 31), 15);  // cut: shown while the rest is hidden
   EXPECT_EQ(machine.display().at(13, 31), 255);
@@ -76,14 +76,14 @@ TEST_F(Frame, AHalfYDrawsOnTheEvenRow) {
   const int rows[] = {2, 2, 3, 4, 4, 4, 5, 6, 6, 6};
   play.rock_a_x = 100;
   play.rock_a_y = 2;
-  play.rock_kind = 1;  // RockImage1's top-left pixel is white
+  play.rock_kind = 1;  // game.images().rock_image_1's top-left pixel is white
   play.fall_speed = 0.5f;
   for (int row : rows) {
     machine.clear_screen();
-    draw_rocks();
+    game.draw_rocks();
     EXPECT_EQ(machine.display().at(100, row), 15) << play.rock_a_y;
     EXPECT_EQ(machine.display().at(100, row - 1), 0) << play.rock_a_y;
-    move_rocks_and_shot();
+    game.move_rocks_and_shot();
   }
 }
 

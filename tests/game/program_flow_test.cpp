@@ -1,7 +1,5 @@
 #include "support/game_fixture.hpp"
 
-#include "game/screens.hpp"
-
 namespace tumblex::game {
 namespace {
 
@@ -79,18 +77,18 @@ struct EndScreens : testing::GameFixture {
 
 TEST_F(EndScreens, LoseThenCreditsReplaceTheText) {
   machine.clear_screen();
-  lose_screen();
+  game.lose_screen();
   EXPECT_EQ(row_ink(12), std::string(15, '.') + "###.####" + std::string(17, '.'));
   EXPECT_EQ(trace.lines[0], R"({"ev":"screen","name":"lose","tick":0})");
   EXPECT_TRUE(trace.lines[1].starts_with(R"({"ev":"tune","text":"o1t120fet100l2d#")"));
-  credits_screen();
+  game.credits_screen();
   EXPECT_EQ(row_ink(12), std::string(14, '.') + "#######.##" + std::string(16, '.'));
   EXPECT_EQ(row_ink(14), std::string(13, '.') + "####.#######" + std::string(15, '.'));
 }
 
 TEST_F(EndScreens, WinStandsAloneAndTheCreditsFollowOnBlack) {
   machine.fill_box(0, 0, 319, 199, 15);
-  win_screen();
+  game.win_screen();
   EXPECT_EQ(host.waits, 1);
   for (auto p : machine.display().pixels()) ASSERT_EQ(p, 0);
 }

@@ -21,29 +21,30 @@ std::vector<std::string> picture(const device::Image& image) {
 }
 
 TEST_F(Sprites, ImagesHoldTheSpriteTable) {
-  EXPECT_EQ(picture(ShipImage), (std::vector<std::string>{
-                                    "+++++++++.",
-                                    "++++#++++.",
-                                    "+++###+++.",
-                                    "+++###+++.",
-                                    "++#####++.",
-                                    "++#+++#++.",
-                                    "+++++++++.",
-                                }));
-  EXPECT_EQ(picture(RockImage1),
+  EXPECT_EQ(picture(game.images().ship_image), (std::vector<std::string>{
+                                                   "+++++++++.",
+                                                   "++++#++++.",
+                                                   "+++###+++.",
+                                                   "+++###+++.",
+                                                   "++#####++.",
+                                                   "++#+++#++.",
+                                                   "+++++++++.",
+                                               }));
+  EXPECT_EQ(picture(game.images().rock_image_1),
             (std::vector<std::string>{"##....", "#####.", "#####.", "######", ".#####", "...###"}));
-  EXPECT_EQ(picture(RockImage2),
+  EXPECT_EQ(picture(game.images().rock_image_2),
             (std::vector<std::string>{"...###", "..####", "######", "#####.", "####..", ".###.."}));
-  EXPECT_EQ(picture(RockImage3),
+  EXPECT_EQ(picture(game.images().rock_image_3),
             (std::vector<std::string>{"..##..", "..####", ".####.", "###...", "###..#", "##..#."}));
 }
 
 TEST_F(Sprites, TheTwoAsteroidsNeverShowTheSameImage) {
-  for (float kind : {1.f, 2.f, 3.f}) EXPECT_NE(&rock_a_image(kind), &rock_b_image(kind)) << kind;
-  EXPECT_EQ(&rock_a_image(1), &RockImage1);
-  EXPECT_EQ(&rock_b_image(1), &RockImage3);
-  EXPECT_EQ(&rock_b_image(2), &RockImage1);
-  EXPECT_EQ(&rock_b_image(3), &RockImage2);
+  for (float kind : {1.f, 2.f, 3.f})
+    EXPECT_NE(&game.images().rock_a_image(kind), &game.images().rock_b_image(kind)) << kind;
+  EXPECT_EQ(&game.images().rock_a_image(1), &game.images().rock_image_1);
+  EXPECT_EQ(&game.images().rock_b_image(1), &game.images().rock_image_3);
+  EXPECT_EQ(&game.images().rock_b_image(2), &game.images().rock_image_1);
+  EXPECT_EQ(&game.images().rock_b_image(3), &game.images().rock_image_2);
 }
 
 }  // namespace

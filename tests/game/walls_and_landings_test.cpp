@@ -13,15 +13,15 @@ TEST_F(Rules, AfterALeftPauseTheShipMeetsTheWallAgainFiveMovesLater) {
   play.ship_dx = -1.2f;
   const float expected[] = {38.8f, 37.6f, 36.4f, 35.2f};
   for (float x : expected) {
-    move_ship();
+    game.move_ship();
     EXPECT_FLOAT_EQ(play.ship_x, x);
-    left_wall_pause();
+    game.left_wall_pause();
     EXPECT_EQ(host.waits, 0);
   }
-  move_ship();
+  game.move_ship();
   EXPECT_LT(play.ship_x, 34.0f);
   EXPECT_GT(play.ship_x, 33.9f);
-  left_wall_pause();
+  game.left_wall_pause();
   EXPECT_EQ(host.waits, 1);
   EXPECT_EQ(play.ship_x, 40);
   EXPECT_EQ(play.ship_dx, -1.2f);  // the pause keeps the direction
@@ -40,10 +40,10 @@ TEST_F(Rules, RightWallPausesAtTheUnreducedSum) {
     int moves = 0;
     float paused_at = 0;
     while (host.waits == 0 && moves < 20) {
-      move_ship();
+      game.move_ship();
       ++moves;
       paused_at = play.ship_x;
-      right_wall_pause();
+      game.right_wall_pause();
     }
     EXPECT_EQ(moves, c.moves) << c.dx;
     EXPECT_GE(paused_at, c.low);
@@ -62,7 +62,7 @@ TEST_F(Rules, AsteroidsMeetTheLandingLineAfter382_319_294Moves) {
     play.rock_a_y = 2;
     int moves = 0;
     while (!(play.rock_a_y >= 193)) {
-      move_rocks_and_shot();
+      game.move_rocks_and_shot();
       ++moves;
     }
     EXPECT_EQ(moves, c.moves) << c.speed;
@@ -75,7 +75,7 @@ TEST_F(Rules, AsteroidsMeetTheLandingLineAfter382_319_294Moves) {
 TEST_F(Rules, ALandingSweepsTakesALifeAndRespawns) {
   play.rock_a_y = 193;
   play.lives = 3;
-  land_rock_a();
+  game.land_rock_a();
   EXPECT_EQ(tones(), 151);
   EXPECT_EQ(trace.lines.front(), R"({"ev":"tone","hz":300,"fast_ticks":3,"tick":0})");
   EXPECT_EQ(play.lives, 2);
@@ -95,11 +95,11 @@ TEST_F(Rules, BothAsteroidsLandingInOneFrame) {
     play.lives = c.lives_before;
     play.rock_a_y = 193;
     play.rock_b_y = 193.2f;
-    land_rock_a();
-    land_rock_b();
+    game.land_rock_a();
+    game.land_rock_b();
     EXPECT_EQ(tones(), 302);
     EXPECT_EQ(play.lives, c.lives_after);
-    EXPECT_EQ(lives_out_test(), c.outcome) << c.lives_before;
+    EXPECT_EQ(game.lives_out_test(), c.outcome) << c.lives_before;
   }
 }
 
@@ -107,20 +107,20 @@ TEST_F(Rules, ShotReturnsAtMinusOneOrBelowAndClearsTheScreen) {
   play.shot_y = -1;
   play.shot_dy = -18;
   machine.set_pixel(5, 5, 15);
-  shot_return();
+  game.shot_return();
   EXPECT_EQ(play.shot_y, 189);
   EXPECT_EQ(play.shot_dy, 0);
   EXPECT_EQ(machine.display().at(5, 5), 0);
   play.shot_y = -0.5f;
   play.shot_dy = -18;
-  shot_return();
+  game.shot_return();
   EXPECT_EQ(play.shot_dy, -18);
 }
 
 TEST_F(Rules, WinNeedsExactly1000) {
   for (float score : {990.f, 1000.f, 1010.f}) {
     play.score = score;
-    EXPECT_EQ(win_test(), score == 1000 ? Outcome::win : Outcome::none) << score;
+    EXPECT_EQ(game.win_test(), score == 1000 ? Outcome::win : Outcome::none) << score;
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(Rules, WinNeedsExactly1000) {
 struct FrameOrder : GameFixture {
   Outcome run_one_frame_with(device::KeyPress key) {
     machine.press(key);
-    return frame_loop();  // ends in this frame in every case below
+    return game.frame_loop();  // ends in this frame in every case below
   }
 };
 

@@ -13,8 +13,7 @@
 
 #include "device/halt.hpp"
 #include "device/machine.hpp"
-#include "game/play_state.hpp"
-#include "game/program_flow.hpp"
+#include "game/game.hpp"
 #include "host/common/key_recorder.hpp"
 #include "host/common/live_keys.hpp"
 
@@ -33,6 +32,8 @@ bool in_line(float rock_x, float shot_x, float ship_x) {
 class AutoPlayer : public device::Host {
  public:
   AutoPlayer(bool aim, host::KeyRecorder& recorder) : aim_(aim), keys_(&recorder) {}
+  // The game whose play it watches.
+  void watch(const game::PlayState& play) { play_ = &play; }
 
   void time_moves(device::Machine& m, Time from, Time to) override {
     if (device::tick_of(to) != device::tick_of(from) && in_play_) decide();
@@ -43,7 +44,7 @@ class AutoPlayer : public device::Host {
     if (++waits_ > 400) throw device::Halt{0, nullptr};  // a game that never ends
     in_play_ = waits_ >= 2;
     // A wall pause ends with Space when that press turns the ship away from the wall.
-    const auto& p = game::play;
+    const auto& p = *play_;
     const bool turn_away =
         in_play_ && aim_ && (p.ship_x == 40 || (p.ship_x == 285 && p.turn_count == 1));
     const KeyPress press = turn_away ? KeyPress{K::character, ' '} : KeyPress{K::modifier, 1};
@@ -58,7 +59,7 @@ class AutoPlayer : public device::Host {
   // Called at the frame's wait: the key pressed now is read by the next frame,
   // after this frame's move; the next frame then moves once more before its test.
   void decide() {
-    const auto& p = game::play;
+    const auto& p = *play_;
     if (!aim_) return;
     const float dx_now = p.ship_dx;
     const float shot_x = p.ship_x + dx_now + 4;
@@ -81,6 +82,7 @@ class AutoPlayer : public device::Host {
   }
 
   bool aim_;
+  const game::PlayState* play_ = nullptr;
   host::LiveKeys keys_;
   int waits_ = 0;
   bool in_play_ = false;
@@ -120,8 +122,10 @@ int main(int argc, char** argv) {
     device::Machine machine(player, start % device::kTicksPerDay);
     EndSink sink;
     machine.trace().attach(&sink);
+    game::Game game(machine);
+    player.watch(game.play());
     try {
-      game::run_program(machine);
+      game.run();
     } catch (const device::Halt&) {
     }
     recorder.close(error);

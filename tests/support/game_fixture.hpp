@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/machine.hpp"
-#include "game/frame_steps.hpp"
-#include "game/game_machine.hpp"
-#include "game/play_state.hpp"
-#include "game/sprite_images.hpp"
+#include "game/game.hpp"
 #include "support/script_run.hpp"
 
 namespace tumblex::testing {
@@ -26,12 +23,10 @@ class InstantHost : public device::Host {
 // The game on a fresh machine, images built, play started from a known state.
 struct GameFixture : ::testing::Test {
   void SetUp() override {
-    game::bind_machine(machine);
-    game::play = game::PlayState{};
     machine.set_mode();
-    game::build_images();
+    game.build_images();
     machine.trace().attach(&trace);
-    game::start_play();
+    game.start_play();
     trace.lines.clear();
   }
   int tones() const {
@@ -42,8 +37,9 @@ struct GameFixture : ::testing::Test {
 
   InstantHost host;
   device::Machine machine{host, 0};
+  game::Game game{machine};
   TraceLines trace;
-  game::PlayState& play = game::play;
+  game::PlayState& play = game.play();
 };
 
 }  // namespace tumblex::testing

@@ -4,9 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "device/halt.hpp"
 #include "device/machine.hpp"
-#include "game/program_flow.hpp"
 #include "host/common/key_recorder.hpp"
 #include "host/web/page.hpp"
 
@@ -24,7 +22,8 @@ constexpr double kGatePoll = 0.05;
 
 }  // namespace
 
-WebApp::WebApp() : keyboard_(*this), trace_on_(page::has_option("trace")) {}
+WebApp::WebApp(host::Program program)
+    : program_(program), keyboard_(*this), trace_on_(page::has_option("trace")) {}
 
 void WebApp::run() {
   // The first session starts with the page, its title behind the start overlay.
@@ -129,15 +128,13 @@ void WebApp::run_session(WebHost& host, std::uint64_t start_tick, const char* ki
   audio_.session_begins(host.pacer());
   host_ = &host;
   page::session_begins(kind, name);
-  int status = 0;
+  int status = -1;
   std::string report;
   try {
-    status = game::run_program(*machine);
-  } catch (const device::Halt& halt) {
-    status = halt.status;
-    if (halt.message != nullptr) report = halt.message;
+    const host::RunEnd end = host::run_until_halt(*machine, program_);
+    status = end.status;
+    if (end.report != nullptr) report = end.report;
   } catch (const Abandoned&) {
-    status = -1;
   }
   host_ = nullptr;
   audio_.session_ends();

@@ -6,6 +6,7 @@
 
 #include "device/key.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/run_until_halt.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
@@ -19,7 +20,7 @@ namespace tumblex::web {
 // key reaches the game, a press on the start overlay lets the page play sound.
 class WebApp final : public KeyTarget {
  public:
-  WebApp();
+  explicit WebApp(host::Program program);
 
   // Runs sessions for as long as the page is open.
   [[noreturn]] void run();
@@ -43,6 +44,7 @@ class WebApp final : public KeyTarget {
                    std::string_view name);
   void wait_for_gate(const char* text);
 
+  host::Program program_;
   CanvasScreen screen_;
   AudioOut audio_;
   Keyboard keyboard_;

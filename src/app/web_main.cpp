@@ -2,10 +2,11 @@
 
 #include <string_view>
 
+#include "game/program_flow.hpp"
 #include "host/web/web_app.hpp"
 
 // The browser build: the page (web/page.js) loads this module, which runs the
-// sessions from main and answers the page through the functions below.
+// game's sessions from main and answers the page through the functions below.
 
 namespace {
 tumblex::web::WebApp* app = nullptr;
@@ -40,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE const char* tumblex_recording() {
 }  // extern "C"
 
 int main() {
-  static tumblex::web::WebApp the_app;
+  static tumblex::web::WebApp the_app(tumblex::game::run_program);
   app = &the_app;
   the_app.run();
 }

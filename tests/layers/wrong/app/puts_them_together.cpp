@@ -1,0 +1,3 @@
+#include "game/game.hpp"
+#include "host/desktop/window.hpp"
+#include "host/web/page.hpp"

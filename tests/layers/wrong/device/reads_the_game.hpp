@@ -1,0 +1,5 @@
+#pragma once
+#include <vector>
+
+#include "game/game.hpp"
+#include "device/machine.hpp"

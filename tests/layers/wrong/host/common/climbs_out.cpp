@@ -1,0 +1,2 @@
+#include "host/common/live_keys.hpp"
+#include "../game/game.hpp"

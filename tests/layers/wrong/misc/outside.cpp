@@ -1,0 +1,1 @@
+#include "device/machine.hpp"
