@@ -17,8 +17,7 @@
 
 #include "device/machine.hpp"
 #include "device/palette.hpp"
-#include "game/game_machine.hpp"
-#include "game/sprite_images.hpp"
+#include "game/game.hpp"
 
 namespace {
 
@@ -49,10 +48,10 @@ struct Grid {
 Grid ship_grid() {
   StillHost host;
   tumblex::device::Machine machine{host, 0};
-  tumblex::game::bind_machine(machine);
+  tumblex::game::Game game(machine);
   machine.set_mode();
-  tumblex::game::build_images();
-  const auto& image = tumblex::game::ShipImage;
+  game.build_images();
+  const auto& image = game.images().ship_image;
   const auto& palette = tumblex::device::default_palette();
   const Rgb field = palette[0];
 
