@@ -6,6 +6,7 @@ set -euo pipefail
 build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev libgtest-dev
        libbenchmark-dev)
 build+=(help2man)  # the manual page
+build+=(zlib1g-dev)  # recordings in page addresses
 test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool)
 # The installed tree's validators, and the Debian package built and tried in a chroot.
 test+=(desktop-file-utils appstream man-db dpkg-dev debootstrap)

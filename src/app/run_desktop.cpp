@@ -1,5 +1,6 @@
 #include "app/run_desktop.hpp"
 #include "app/run_program.hpp"
+#include "app/script_source.hpp"
 #include "app/verify.hpp"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ int run_desktop(const Options& options) {
   std::optional<host::KeyScript> script;
   std::uint64_t start = 0;
   if (!options.replay.empty()) {
-    script = host::load_key_script(options.replay, error);
+    script = load_script(options.replay, error);
     if (!script) return fail(error, 2);
     start = script->start;
   } else {

@@ -1,5 +1,6 @@
 #include "app/run_headless.hpp"
 #include "app/run_program.hpp"
+#include "app/script_source.hpp"
 #include "app/stamp_file.hpp"
 #include "app/verify.hpp"
 
@@ -21,7 +22,8 @@ namespace tumblex::app {
 
 int run_headless(const Options& options) {
   std::string error;
-  const auto script = host::load_key_script(options.keys, error);
+  std::string link_text;
+  const auto script = load_script(options.keys, error, &link_text);
   if (!script) return fail(error, 2);
   host::Shots shots;
   if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
@@ -41,8 +43,8 @@ int run_headless(const Options& options) {
     machine.trace().attach(&trace);
   }
   const int status = run_game(machine);
-  if (!options.stamp.empty() &&
-      !stamp_file(options.keys, *script, claims.finish(program_version()), options.stamp, error))
+  if (!options.stamp.empty() && !stamp_file(options.keys, link_text, *script,
+                                            claims.finish(program_version()), options.stamp, error))
     return fail(error, 1);
   if (!options.wav.empty())
     host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),

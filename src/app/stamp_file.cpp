@@ -8,12 +8,13 @@
 
 namespace tumblex::app {
 
-bool stamp_file(const std::string& keys, const host::KeyScript& script, const host::Claims& claims,
-                const std::string& out, std::string& error) {
-  std::string text;
-  if (keys == "-") {
+bool stamp_file(const std::string& keys, const std::string& link_text,
+                const host::KeyScript& script, const host::Claims& claims, const std::string& out,
+                std::string& error) {
+  std::string text = link_text;
+  if (text.empty() && keys == "-") {
     text = host::format_key_script(script);
-  } else {
+  } else if (text.empty()) {
     std::ifstream in(keys, std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();

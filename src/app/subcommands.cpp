@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/link_command.hpp"
 #include "app/trace_diff.hpp"
 #include "app/verify.hpp"
 
@@ -12,6 +13,7 @@ std::optional<int> run_subcommand(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name == "verify") return run_verify(argc - 2, argv + 2);
   if (name == "diff") return run_trace_diff(argc - 2, argv + 2);
+  if (name == "link") return run_link(argc - 2, argv + 2);
   return std::nullopt;
 }
 

@@ -97,6 +97,31 @@ class Recordings(unittest.TestCase):
         self.assertEqual([l.split(': ')[1] for l in r.stdout.splitlines()][0::2], ['ok', 'no claims'])
         self.assertEqual(run('verify', self.win, os.path.join(self.dir, 'plain.keys')).returncode, 0)
 
+    def test_link(self):
+        r = run('link', self.win)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        link = r.stdout.strip()
+        self.assertRegex(link, r'^#k=[A-Za-z0-9_-]+$')
+        print('\n# a won game with its claims: a link of %d characters' % len(link), file=sys.stderr)
+        r = run('link', '--read', 'http://127.0.0.1:8000/index.html' + link)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, self.text)
+        # A link is read wherever a key script is: the same run, claims that hold.
+        trace = os.path.join(self.dir, 'link.jsonl')
+        stamped = os.path.join(self.dir, 'link.keys')
+        r = run('--headless', '--keys', link, '--trace', trace, '--stamp', stamped)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(run('diff', trace, self.trace).returncode, 0)
+        with open(stamped) as f:
+            self.assertEqual(f.read(), self.text)
+        for args, named in ((['link', '--read', '#k=AAA*'], 'base64url'),
+                            (['link', '--read', link[:-6]], 'cut short'),
+                            (['link', self.write('bad.keys', '5 nokey\n')], 'bad.keys:1:'),
+                            (['--headless', '--keys', '#k=' + link[8:]], 'the link')):
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(named, r.stderr, args)
+
     def test_diff(self):
         self.assertEqual(run('diff', self.trace, self.trace).returncode, 0)
         with open(self.trace) as f:

@@ -1,0 +1,14 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "host/common/key_script.hpp"
+
+namespace tumblex::app {
+
+// A key script from a file, standard input ("-") or a recording's link (see
+// `tumblex link`). `text` is the link's recording, when it came from one.
+std::optional<host::KeyScript> load_script(const std::string& source, std::string& message,
+                                           std::string* text = nullptr);
+
+}  // namespace tumblex::app
