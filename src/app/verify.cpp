@@ -1,11 +1,18 @@
 #include "app/verify.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/run_program.hpp"
@@ -54,25 +61,56 @@ Verdict verify_recording(const std::string& path) {
 
 int run_verify(int argc, char** argv) {
   std::vector<std::string> paths;
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       std::printf(
-          "Usage: tumblex verify FILE...\n"
+          "Usage: tumblex verify [--jobs N] FILE...\n"
           "Replays each recording and checks the claims at its end: prints one line a\n"
           "file (ok, no claims, or the first difference); exit status 0 only if every\n"
-          "file with claims holds.\n");
+          "file with claims holds. Replays N files at once (default: one per core).\n");
       return 0;
+    }
+    if (arg == "--jobs" || arg == "-j") {
+      const std::string_view n = i + 1 < argc ? argv[++i] : "";
+      unsigned v = 0;
+      const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
+      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || v < 1 || v > 1024)
+        return fail("verify: --jobs takes a number from 1 to 1024", 2);
+      jobs = v;
+      continue;
     }
     paths.emplace_back(arg);
   }
   if (paths.empty()) return fail("verify: name at least one recording", 2);
+
+  // Each worker replays the next file not yet taken, a game of its own on a
+  // machine of its own; the lines come out in the files' order as they are ready.
+  std::vector<std::optional<Verdict>> verdicts(paths.size());
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable ready;
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < paths.size();) {
+      Verdict v = verify_recording(paths[i]);
+      const std::lock_guard lock(mutex);
+      verdicts[i] = std::move(v);
+      ready.notify_one();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; k < std::min<std::size_t>(jobs, paths.size()); ++k)
+    workers.emplace_back(work);
   bool all = true;
-  for (const auto& path : paths) {
-    const Verdict v = verify_recording(path);
-    std::printf("%s: %s\n", path.c_str(), v.text.c_str());
-    all = all && v.holds;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return verdicts[i].has_value(); });
+    std::printf("%s: %s\n", paths[i].c_str(), verdicts[i]->text.c_str());
+    std::fflush(stdout);
+    all = all && verdicts[i]->holds;
   }
+  for (auto& w : workers) w.join();
   return all ? 0 : 1;
 }
 

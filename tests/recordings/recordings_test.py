@@ -96,6 +96,11 @@ class Recordings(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertEqual([l.split(': ')[1] for l in r.stdout.splitlines()][0::2], ['ok', 'no claims'])
         self.assertEqual(run('verify', self.win, os.path.join(self.dir, 'plain.keys')).returncode, 0)
+        # Replayed side by side, each file gets the verdict it gets alone.
+        many = [later, self.win, earlier] * 6
+        together = run('verify', *many)
+        self.assertEqual(together.stdout, run('verify', '--jobs', '1', *many).stdout)
+        self.assertEqual(len(together.stdout.splitlines()), len(many))
 
     def test_link(self):
         r = run('link', self.win)
