@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-#   scripts/deps.sh build|test|web
+#   scripts/deps.sh build|test|web|windows
 set -euo pipefail
 
 build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev libgtest-dev
@@ -11,6 +11,9 @@ test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool)
 # The installed tree's validators, and the Debian package built and tried in a chroot.
 test+=(desktop-file-utils appstream man-db dpkg-dev debootstrap)
 web=(emscripten chromium)
+# The Windows build: cross-compiler, Debian's source packages, and Wine to test it.
+windows=(cmake make python3 libcli11-dev g++-mingw-w64-x86-64-posix dpkg-dev zip wine64 xvfb xauth
+         xdotool)
 # Node.js and npm may come from elsewhere than Debian's packages: only when the
 # commands are missing are Debian's installed.
 command -v node >/dev/null && command -v npm >/dev/null || web+=(nodejs npm)
@@ -19,7 +22,8 @@ case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${test[@]}") ;;
   web) wanted=("${web[@]}") ;;
-  *) echo "usage: $0 build|test|web" >&2; exit 2 ;;
+  windows) wanted=("${windows[@]}") ;;
+  *) echo "usage: $0 build|test|web|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -2,8 +2,10 @@
 # Installs what is missing, builds, and runs every test: the unit and end-to-end
 # tests, the golden runs, the desktop window under Xvfb, the same tests again
 # with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run of
-# the key script parser, and the browser build in headless Chromium.
+# the key script parser, the Windows build under Wine, and the browser build in
+# headless Chromium.
 #   TUMBLEX_NO_WEB=1 scripts/test.sh  all but the browser build
+#   TUMBLEX_NO_WINDOWS=1 scripts/test.sh   all but the Windows build
 #   scripts/test.sh            everything
 #   TUMBLEX_QUICK=1 scripts/test.sh   the main build's tests only
 set -euo pipefail
@@ -32,6 +34,15 @@ work=$(mktemp -d)
 build-fuzz/fuzz/key_script_fuzz -max_total_time="${TUMBLEX_FUZZ_SECONDS:-60}" -timeout=5 \
   "$work" fuzz/corpus 2>&1 | tail -n 3
 rm -rf "$work"
+
+if [ -z "${TUMBLEX_NO_WINDOWS:-}" ]; then
+  echo "== the Windows build under Wine"
+  started=$SECONDS
+  scripts/deps.sh windows
+  tools/windows.sh
+  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip
+  echo "the Windows build and its tests took $((SECONDS - started)) s"
+fi
 
 [ -n "${TUMBLEX_NO_WEB:-}" ] && exit 0
 echo "== the browser build in headless Chromium"

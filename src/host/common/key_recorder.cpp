@@ -13,7 +13,7 @@ KeyRecorder::~KeyRecorder() {
 
 bool KeyRecorder::open(const std::string& path, std::uint64_t start_tick, std::string& error) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = std::fopen(path.c_str(), "wb");  // LF line ends on every system
   if (file_ == nullptr) {
     error = "cannot write the recording " + path + ": " + std::strerror(errno);
     return false;

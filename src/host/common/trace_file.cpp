@@ -2,8 +2,23 @@
 
 #include <cerrno>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace tumblex::host {
+namespace {
+
+// A trace has the same bytes on every system: no CR before each LF on Windows.
+std::FILE* binary_stdout() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  return stdout;
+}
+
+}  // namespace
 
 TraceFile::~TraceFile() {
   if (file_ != nullptr) std::fclose(file_);
@@ -11,7 +26,7 @@ TraceFile::~TraceFile() {
 
 bool TraceFile::open(const std::string& path, std::string& error) {
   path_ = path;
-  file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+  file_ = path == "-" ? binary_stdout() : std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) {
     error = "cannot write the trace " + path + ": " + std::strerror(errno);
     return false;

@@ -6,12 +6,12 @@
 
 #include "device/palette.hpp"
 #include "host/common/png_image.hpp"
+#include "host/desktop/local_time.hpp"
 
 namespace tumblex::host {
 
 std::string screenshot_path(const std::string& dir, std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = local_time(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = (dir.empty() ? std::string() : dir + "/") + "tumblex-" + stamp;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "device/virtual_time.hpp"
+#include "host/desktop/local_time.hpp"
 
 namespace tumblex::host {
 
@@ -19,8 +20,7 @@ std::uint64_t tick_of_day(double seconds_since_midnight) {
 std::uint64_t local_start_tick() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const std::tm local = local_time(now.tv_sec);
   const double seconds = (local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec +
                          static_cast<double>(now.tv_nsec) * 1e-9;
   return tick_of_day(seconds);

@@ -5,14 +5,25 @@
 #include "host/desktop/real_clock.hpp"
 
 namespace tumblex::host {
+namespace {
+
+// The log is read as it grows: by the line, or unbuffered where the C library
+// has no line buffering (Windows).
+#ifdef _WIN32
+constexpr int kLogBuffering = _IONBF;
+#else
+constexpr int kLogBuffering = _IOLBF;
+#endif
+
+}  // namespace
 
 TimingLog::TimingLog() {
   if (const char* path = std::getenv("TUMBLEX_DESKTOP_LOG"); path != nullptr && *path != '\0') {
-    file_ = std::fopen(path, "w");
+    file_ = std::fopen(path, "wb");
     if (file_ == nullptr)
       std::fprintf(stderr, "tumblex: cannot write the timing log %s\n", path);
     else
-      std::setvbuf(file_, nullptr, _IOLBF, 0);  // read as it grows
+      std::setvbuf(file_, nullptr, kLogBuffering, 0);
   }
 }
 

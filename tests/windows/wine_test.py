@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The Windows build under Wine, against the Linux build:
+
+    wine_test.py --linux build/tumblex --zip build-windows/tumblex-V-windows-x64.zip [CASE...]
+
+headless    every golden key script replayed by tumblex.exe --headless writes
+            the very same bytes of trace, pictures and WAV as the Linux build
+window      under Xvfb the window opens and shows the title screen: the
+            window's picture is the headless title picture scaled
+record      a session typed into the window under Wine (--record) replays
+            headless on Linux to the trace the window wrote
+
+The exe is the one in the zip. Wine runs in a prefix of its own, made anew.
+Needs wine64, and for window and record Xvfb and xdotool.
+"""
+import argparse
+import concurrent.futures
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GOLDEN = os.path.join(HERE, '..', 'golden')
+sys.path.insert(0, os.path.join(HERE, '..', 'desktop'))
+import desktop_session as ds  # noqa: E402
+
+
+class Failed(Exception):
+    pass
+
+
+def expect(ok, message):
+    if not ok:
+        raise Failed(message)
+
+
+class Wine:
+    """Runs tumblex.exe in a Wine prefix of its own."""
+
+    def __init__(self, exe, work):
+        self.exe = exe
+        self.command = (shutil.which('wine64') or shutil.which('wine') or
+                        next((p for p in ('/usr/lib/wine/wine64', '/usr/lib/wine/wine')
+                              if os.path.exists(p)), None))
+        expect(self.command, 'no wine64 (apt-get install wine64)')
+        # No prompts to install .NET or a browser engine into the new prefix.
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(work, 'wineprefix'), WINEDEBUG='-all',
+                        WINEDLLOVERRIDES='mscoree,mshtml=')
+        self.env.pop('DISPLAY', None)
+
+    def args(self, *args):
+        return [self.command, self.exe, *args]
+
+    def run(self, *args, cwd=None, timeout=300):
+        return subprocess.run(self.args(*args), cwd=cwd, env=self.env, capture_output=True,
+                              text=True, timeout=timeout)
+
+    def stop(self):
+        server = os.path.join(os.path.dirname(self.command), 'wineserver')
+        if not os.path.exists(server):
+            server = shutil.which('wineserver') or 'wineserver'
+        subprocess.run([server, '-k'], env=self.env, capture_output=True, timeout=60)
+
+
+def golden_runs():
+    """(name, keys path, extra arguments) of every golden key script."""
+    runs = []
+    for name in sorted(f[:-5] for f in os.listdir(GOLDEN) if f.endswith('.keys')):
+        keys = os.path.join(GOLDEN, name + '.keys')
+        extra = []
+        for line in open(keys):
+            if line.startswith('# shot-frames:'):
+                extra = ['--shot-frames', line.split(':', 1)[1].strip()]
+        runs.append((name, keys, extra))
+    return runs
+
+
+def replay(run, keys, extra, out):
+    """Replays `keys` headless into `out`; `run` is subprocess.run's stand-in."""
+    os.makedirs(os.path.join(out, 'shots'))
+    result = run('--headless', '--keys', keys, '--trace', os.path.join(out, 'trace.jsonl'),
+                 '--shots', os.path.join(out, 'shots'), '--wav', os.path.join(out, 'sound.wav'),
+                 *extra)
+    expect(result.returncode == 0, '%s: status %d: %s' % (keys, result.returncode, result.stderr))
+
+
+def linux_runner(tumblex):
+    return lambda *args: subprocess.run([tumblex, *args], capture_output=True, text=True,
+                                        timeout=300)
+
+
+def case_headless(linux, wine, work):
+    runs = golden_runs()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        jobs = []
+        for name, keys, extra in runs:
+            for side, run in (('linux', linux_runner(linux)), ('windows', wine.run)):
+                jobs.append(pool.submit(replay, run, keys, extra,
+                                        os.path.join(work, 'headless', name, side)))
+        for job in jobs:
+            job.result()
+    for name, _, _ in runs:
+        a, b = (os.path.join(work, 'headless', name, side) for side in ('linux', 'windows'))
+        files = ['trace.jsonl', 'sound.wav'] + ['shots/' + n
+                                                for n in sorted(os.listdir(a + '/shots'))]
+        expect(sorted(os.listdir(a + '/shots')) == sorted(os.listdir(b + '/shots')),
+               '%s: the pictures differ in number or name' % name)
+        for f in files:
+            expect(filecmp.cmp(os.path.join(a, f), os.path.join(b, f), shallow=False),
+                   '%s: %s differs between Linux and Windows' % (name, f))
+        print('  %s: trace, WAV and %d pictures the same' % (name, len(files) - 2))
+
+
+def start_window(wine, display, args, work, **env):
+    """tumblex.exe in a window on the virtual display, with SDL's own Windows
+    drivers: the video one through Wine's X11, the disk one for the speaker."""
+    log_path = os.path.join(work, 'timing-%d.log' % time.monotonic_ns())
+    run_env = dict(wine.env, DISPLAY=display.name, SDL_VIDEODRIVER='windows',
+                   SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=os.path.join(work, 'speaker.raw'),
+                   TUMBLEX_DESKTOP_LOG=log_path)
+    run_env.update({k: str(v) for k, v in env.items()})
+    proc = subprocess.Popen(wine.args(*args), cwd=work, env=run_env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    return proc, ds.TimingLog(log_path)
+
+
+def finish(proc, timeout=30):
+    try:
+        _, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        _, err = proc.communicate()
+        raise Failed('the program did not end within %d s; stderr: %s' % (timeout, err))
+    return proc.returncode, err
+
+
+def case_window(linux, wine, work):
+    capture, record = os.path.join(work, 'capture'), os.path.join(work, 'window.keys')
+    os.mkdir(capture)
+    with ds.VirtualDisplay() as display:
+        proc, log = start_window(wine, display, ['--record', record], work,
+                                 TUMBLEX_DESKTOP_CAPTURE=capture)
+        log.shown('title', timeout=60, proc=proc)
+        ds.close_window(display, ds.window_id(display))  # an X window: Wine's, on the display
+        status, err = finish(proc)
+    expect(status == 0, 'status %d after the window was closed; stderr: %s' % (status, err))
+    # The title's stars depend on the time of day the run began: the recording's.
+    shots = os.path.join(work, 'shots')
+    os.mkdir(shots)
+    run = ds.headless(linux, record, work, '--shots', shots)
+    expect(run.returncode == 0, 'the recording did not replay on Linux: %s' % run.stderr)
+    bmp = os.path.join(capture, '0001-title.bmp')
+    width, height, _ = ds.read_bmp(bmp)
+    expect((width, height) == (960, 720), 'the title shown at %d x %d' % (width, height))
+    problems = ds.compare_window(bmp, os.path.join(shots, '0001-title.png'),
+                                 ds.picture_rect(width, height))
+    expect(not problems, 'the title: ' + '; '.join(problems))
+    print('  the window opened at 960 x 720 and showed the title picture')
+
+
+def case_record(linux, wine, work):
+    record, trace = os.path.join(work, 'wine.keys'), os.path.join(work, 'wine.jsonl')
+    with ds.VirtualDisplay() as display:
+        proc, log = start_window(wine, display, ['--record', record, '--trace', trace], work)
+        at = log.shown('title', timeout=60, proc=proc)
+        ds.focus(display)
+        display.xdotool('key', 'space')
+        at = log.shown('instructions', after=at, proc=proc)
+        display.xdotool('key', 'Return')
+        at = log.wait_for('frame', after=at, proc=proc)
+        for _ in range(4):
+            time.sleep(0.4)
+            display.xdotool('key', 'space')
+        display.xdotool('key', 'shift+a')
+        time.sleep(0.3)
+        display.xdotool('key', 'Escape')
+        at = log.shown('credits', after=at, proc=proc)
+        display.xdotool('key', 'space')
+        status, err = finish(proc)
+    expect(status == 0, 'status %d; stderr: %s' % (status, err))
+    presses = [line.split()[1] for line in open(record)
+               if line.split() and line.split()[0].isdigit()]
+    expect(presses[:2] == ['space', 'enter'] and presses[-2:] == ['esc', 'space'],
+           'the recording holds %s' % presses)
+    expect('chr65' in presses, 'no capital A in the recording: %s' % presses)
+    linux_trace = os.path.join(work, 'linux.jsonl')
+    run = ds.headless(linux, record, work, '--trace', linux_trace)
+    expect(run.returncode == 0, 'the recording did not replay on Linux: %s' % run.stderr)
+    a, b = open(trace).read().splitlines(), open(linux_trace).read().splitlines()
+    for i, (x, y) in enumerate(zip(a, b)):
+        expect(x == y, 'traces differ at line %d:\n  Wine  %s\n  Linux %s' % (i + 1, x, y))
+    expect(len(a) == len(b) and a, 'traces differ in length: Wine %d, Linux %d lines'
+           % (len(a), len(b)))
+    print('  %d presses recorded under Wine replay on Linux to the same %d trace lines'
+          % (len(presses), len(a)))
+
+
+CASES = {'headless': case_headless, 'window': case_window, 'record': case_record}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--linux', required=True, help='the Linux build of tumblex')
+    parser.add_argument('--zip', required=True, help='the Windows zip')
+    parser.add_argument('cases', nargs='*', metavar='CASE', help=' '.join(CASES))
+    args = parser.parse_args()
+    for name in args.cases:
+        if name not in CASES:
+            parser.error('no case %s (there are: %s)' % (name, ' '.join(CASES)))
+    args.cases = args.cases or list(CASES)
+    linux = os.path.abspath(args.linux)
+    failed = 0
+    with tempfile.TemporaryDirectory() as work:
+        with zipfile.ZipFile(args.zip) as z:
+            z.extractall(work)
+            exe = os.path.join(work, next(n for n in z.namelist() if n.endswith('/tumblex.exe')))
+        wine = Wine(exe, work)
+        started = time.monotonic()
+        first = wine.run('--version')
+        expect(first.returncode == 0, 'tumblex.exe --version: status %d: %s'
+               % (first.returncode, first.stderr))
+        print('wine: a new prefix and --version in %.1f s: %s'
+              % (time.monotonic() - started, first.stdout.strip()))
+        try:
+            for name in args.cases:
+                started = time.monotonic()
+                case_work = os.path.join(work, name)
+                os.mkdir(case_work)
+                try:
+                    CASES[name](linux, wine, case_work)
+                    print('%s: passed (%.1f s)' % (name, time.monotonic() - started))
+                except Failed as e:
+                    failed += 1
+                    print('%s: FAILED: %s' % (name, e))
+        finally:
+            wine.stop()
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == '__main__':
+    main()
