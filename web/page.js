@@ -1,7 +1,7 @@
 'use strict';
 
 // The page around the game module (tumblex.js / tumblex.wasm): the monitor and
-// its overlay, fullscreen, the sound switch, saving and replaying sessions.
+// its overlay, fullscreen, the sound switch, saving, sharing and replaying sessions.
 // The module calls tumblexPage; the page calls the module's exported functions.
 
 const tumblexPage = (() => {
@@ -17,6 +17,7 @@ const tumblexPage = (() => {
   const statusLine = document.getElementById('status');
   const soundButton = document.getElementById('sound');
   const saveButton = document.getElementById('save');
+  const shareButton = document.getElementById('share');
   const fileInput = document.getElementById('open-file');
 
   // The picture as the machine has it, one canvas pixel per screen pixel.
@@ -38,6 +39,10 @@ const tumblexPage = (() => {
     sessions: 0,
     titleAt: null, // performance.now() when the title screen first waited
     lastStatus: 0,
+    // A replayed recording's claims when its replay ended: {text, holds}.
+    claims: null,
+    // A link in the address that waits for the module to replay it.
+    pendingLink: location.hash.startsWith('#k=') ? location.hash : null,
   };
 
   // Whole steps up to at least the shown size, then the browser's smooth step
@@ -107,7 +112,13 @@ const tumblexPage = (() => {
     page.state = kind;
     page.wait = '';
     page.sessions += 1;
-    if (kind === 'play') saveButton.disabled = false;
+    if (kind === 'play') saveButton.disabled = shareButton.disabled = false;
+    if (kind === 'replay') page.claims = null;
+    if (page.pendingLink) {
+      const link = page.pendingLink;
+      page.pendingLink = null;
+      setTimeout(() => openLink(link), 0);
+    }
     setStatus(kind === 'replay' ? 'Replaying ' + name + ' (Esc stops)' : 'Playing; the keys are recorded');
   };
   page.sessionEnds = (kind, status, report) => {
@@ -125,6 +136,10 @@ const tumblexPage = (() => {
     gate.hidden = true;
   };
   page.message = (text) => setStatus(text, true);
+  page.claimsShown = (text, holds) => {
+    page.claims = {text, holds};
+    setStatus('Replay finished. ' + text, !holds);
+  };
 
   // For the player and for tests.
   page.trace = () => Module.UTF8ToString(Module._tumblex_trace());
@@ -144,6 +159,57 @@ const tumblexPage = (() => {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
+
+  // A recording in an address fragment: "#k=", then the text, raw deflate, base64url.
+  async function linkOf(text) {
+    const deflated = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const bytes = new Uint8Array(await new Response(deflated).arrayBuffer());
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    }
+    return '#k=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function recordingOf(link) {
+    const data = link.slice(link.indexOf('#k=') + 3).split(/[&#]/)[0];
+    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error('its data is not base64url');
+    const binary = atob(data.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    const inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    try {
+      return await new Response(inflated).text();
+    } catch (error) {
+      throw new Error('its data is cut short or damaged');
+    }
+  }
+
+  // The current or last session's recording into the address.
+  async function share() {
+    const text = page.recording();
+    if (!text) {
+      setStatus('Nothing to share yet', true);
+      return;
+    }
+    const link = await linkOf(text);
+    history.replaceState(null, '', location.pathname + location.search + link);
+    let copied = false;
+    try {
+      await navigator.clipboard.writeText(location.href);
+      copied = true;
+    } catch (error) {
+      // The address bar holds the link all the same.
+    }
+    setStatus(`The address replays this session (${link.length} characters)` +
+              (copied ? '; copied' : ''));
+  }
+
+  function openLink(link) {
+    if (!page.ready) return;
+    recordingOf(link).then((text) => page.replay(text, 'the shared link'),
+                           (error) => setStatus('The link holds no recording: ' + error.message, true));
+  }
+  page.linkOf = linkOf;
 
   function replayFile(file) {
     if (!file || !page.ready) return;
@@ -171,6 +237,12 @@ const tumblexPage = (() => {
     applyMute();
   });
   button('save', saveRecording);
+  button('share', () => {
+    share().catch((error) => setStatus('Cannot share: ' + error.message, true));
+  });
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith('#k=')) openLink(location.hash);
+  });
   fileInput.addEventListener('change', () => {
     replayFile(fileInput.files[0]);
     fileInput.value = '';

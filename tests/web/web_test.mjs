@@ -29,6 +29,7 @@ const {values: options} = parseArgs({
 });
 assert.ok(options.tumblex && options.site, 'usage: web_test.mjs --tumblex PATH --site DIR [--out DIR]');
 const tumblex = path.resolve(options.tumblex);
+const golden = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', 'golden');
 const site = path.resolve(options.site);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tumblex-web-'));
 const out = options.out ? path.resolve(options.out) : work;
@@ -223,6 +224,9 @@ test('a session played through the page replays headless to the same trace', asy
   const replayed = headless(keysFile, path.join(out, 'headless-trace.jsonl'), session.shots);
   assert.ok(session.trace.includes('"ev":"exit"'), 'the page trace has no exit record');
   assert.equal(session.trace, replayed);
+  // The recording ends with its claims, and they hold.
+  assert.match(session.recording, /^# claim end quit$/m);
+  assert.equal(execFileSync(tumblex, ['verify', keysFile], {encoding: 'utf8'}), keysFile + ': ok\n');
 });
 
 test("the page's picture is the headless program's, scaled to the 4:3 monitor", async () => {
@@ -256,6 +260,41 @@ test('a recording dropped on the page during play replays there to the same trac
                              sessions, {timeout: 60000});
   const trace = await page.evaluate(() => tumblexPage.trace());
   assert.equal(trace, session.trace);
+});
+
+test("the Share button's link holds the session's recording, as the native program reads it", async () => {
+  await page.click('#share');
+  await page.waitForFunction(() => location.hash.startsWith('#k='));
+  const link = await page.evaluate(() => location.href);
+  const recording = await page.evaluate(() => tumblexPage.recording());
+  assert.match(recording, /^# claim sha256 [0-9a-f]{64}$/m);
+  assert.equal(execFileSync(tumblex, ['link', '--read', link], {encoding: 'utf8'}), recording);
+  assert.match(await page.textContent('#status'), /^The address replays this session \(\d+ characters\)/);
+});
+
+test('opening a link replays its session in real time, to the headless trace, and shows its claims', async () => {
+  // The golden quit: some seven seconds of play.
+  const keysFile = path.join(out, 'link.keys');
+  execFileSync(tumblex, ['--headless', '--keys', path.join(golden, 'quit.keys'), '--stamp', keysFile]);
+  const expected = headless(keysFile, path.join(out, 'link-headless-trace.jsonl'), path.join(out, 'link-shots'));
+  const link = execFileSync(tumblex, ['link', keysFile], {encoding: 'utf8'}).trim();
+  const viewer = await context.newPage();
+  viewer.on('pageerror', (error) => problems.push('link page: ' + error.message));
+  try {
+    const opened = Date.now();
+    await viewer.goto(`http://127.0.0.1:${server.address().port}/index.html?trace${link}`);
+    await viewer.waitForFunction(() => tumblexPage.state === 'replay-ended', null, {timeout: 60000});
+    const seconds = (Date.now() - opened) / 1000;
+    const ticks = Number(/"ev":"exit","status":0,"tick":(\d+)/.exec(expected)[1]);
+    assert.ok(seconds > ticks / 18.2 - 0.5, `replayed in ${seconds} s, faster than real time`);
+    assert.equal(await viewer.evaluate(() => tumblexPage.trace()), expected);
+    const claims = await viewer.evaluate(() => tumblexPage.claims);
+    assert.equal(claims.holds, true, claims.text);
+    assert.match(claims.text, /quit, 0 points, 102 frames/);
+    assert.match(await viewer.textContent('#status'), /the claims hold/);
+  } finally {
+    await viewer.close();
+  }
 });
 
 test('keys the game does not take are left to the browser', async () => {

@@ -21,6 +21,8 @@ EM_JS(void, js_show_gate, (const char* text), { tumblexPage.showGate(UTF8ToStrin
 EM_JS(void, js_gate_opened, (), { tumblexPage.gateOpened(); });
 EM_JS(void, js_message, (const char* text, int size),
       { tumblexPage.message(UTF8ToString(text, size)); });
+EM_JS(void, js_claims_shown, (const char* text, int size, int holds),
+      { tumblexPage.claimsShown(UTF8ToString(text, size), holds !== 0); });
 EM_JS(int, js_has_option, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(double, js_local_seconds, (), {
@@ -71,6 +73,10 @@ void show_gate(const char* text) {
 }
 void gate_opened() {
   js_gate_opened();
+}
+
+void claims_shown(std::string_view text, bool holds) {
+  js_claims_shown(text.data(), static_cast<int>(text.size()), holds ? 1 : 0);
 }
 
 void message(std::string_view text) {

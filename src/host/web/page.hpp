@@ -27,6 +27,8 @@ void session_ends(const char* kind, int status, std::string_view report);
 void show_gate(const char* text);
 // The press that lifts the overlay came: starts the sound (inside the gesture).
 void gate_opened();
+// What a replayed recording claimed, and whether its replay bore it out.
+void claims_shown(std::string_view text, bool holds);
 // A line for the player in the page's status bar.
 void message(std::string_view text);
 

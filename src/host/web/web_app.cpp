@@ -20,6 +20,25 @@ constexpr const char* kReplayedText = "Replay finished. Click or press a key to 
 
 constexpr double kGatePoll = 0.05;
 
+#ifndef TUMBLEX_VERSION
+#define TUMBLEX_VERSION "0.0.0"
+#endif
+
+// What the page says of a replayed recording's claims when the replay ends.
+std::string claims_verdict(const host::ReadClaims& read, const host::Claims& replayed,
+                           bool& holds) {
+  holds = false;
+  if (read.state == host::ReadClaims::State::none) return "The recording makes no claims.";
+  if (read.state == host::ReadClaims::State::damaged) return "The recording's " + read.problem.substr(4) + ".";
+  const host::Claims& c = read.claims;
+  const std::string said = c.end + ", " + std::to_string(c.score) + " points, " +
+                           std::to_string(c.frames) + " frames (tumblex " + c.version + ")";
+  const std::string difference = host::first_difference(c, replayed);
+  holds = difference.empty();
+  if (holds) return "It claims " + said + ": the claims hold.";
+  return "It claims " + said + ", but they do not hold: " + difference + ".";
+}
+
 }  // namespace
 
 WebApp::WebApp(host::Program program)
@@ -89,6 +108,7 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   }
   pending_replay_ = std::move(script);
   pending_name_ = name;
+  pending_claims_ = host::read_claims(text);
   abandon_ = true;
   if (!gate_open_) open_gate();
 }
@@ -107,24 +127,33 @@ void WebApp::play(std::uint64_t start_tick) {
   if (!recorder.open(kRecordingPath, start_tick, error)) page::message(error);
   WebHost host({screen_, audio_, keyboard_, abandon_}, start_tick,
                recorder.on() ? &recorder : nullptr);
-  run_session(host, start_tick, "play", {});
+  bool abandoned = false;
+  const host::Claims claims = run_session(host, start_tick, "play", {}, abandoned);
+  recorder.add_lines(host::format_claims(claims));
   if (!recorder.close(error)) page::message(error);
 }
 
 void WebApp::replay(const host::KeyScript& script, const std::string& name) {
   WebHost host({screen_, audio_, keyboard_, abandon_}, script);
+  const host::ReadClaims claimed = std::move(pending_claims_);
   replaying_ = true;
-  run_session(host, script.start, "replay", name);
+  bool abandoned = false;
+  const host::Claims replayed = run_session(host, script.start, "replay", name, abandoned);
   replaying_ = false;
+  if (abandoned) return;
+  bool holds = false;
+  const std::string verdict = claims_verdict(claimed, replayed, holds);
+  page::claims_shown(verdict, holds);
 }
 
-void WebApp::run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
-                         std::string_view name) {
+host::Claims WebApp::run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
+                                 std::string_view name, bool& abandoned) {
   abandon_ = false;
   trace_.clear();
   screen_.forget();
   auto machine = std::make_unique<device::Machine>(host, start_tick);
-  if (trace_on_) machine->trace().attach(&trace_);
+  auto claims = std::make_unique<host::ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
+  machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());
   host_ = &host;
   page::session_begins(kind, name);
@@ -135,11 +164,13 @@ void WebApp::run_session(WebHost& host, std::uint64_t start_tick, const char* ki
     status = end.status;
     if (end.report != nullptr) report = end.report;
   } catch (const Abandoned&) {
+    abandoned = true;
   }
   host_ = nullptr;
   audio_.session_ends();
   screen_.present(machine->display());
   page::session_ends(kind, status, report);
+  return claims->finish(TUMBLEX_VERSION);
 }
 
 }  // namespace tumblex::web

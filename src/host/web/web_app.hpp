@@ -6,6 +6,7 @@
 
 #include "device/key.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/run_claims.hpp"
 #include "host/common/run_until_halt.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
@@ -40,8 +41,9 @@ class WebApp final : public KeyTarget {
  private:
   void play(std::uint64_t start_tick);
   void replay(const host::KeyScript& script, const std::string& name);
-  void run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
-                   std::string_view name);
+  // Returns the session's claims; `abandoned` when the page left it.
+  host::Claims run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
+                           std::string_view name, bool& abandoned);
   void wait_for_gate(const char* text);
 
   host::Program program_;
@@ -55,6 +57,7 @@ class WebApp final : public KeyTarget {
   bool stop_replay_ = false;
   std::optional<host::KeyScript> pending_replay_;
   std::string pending_name_;
+  host::ReadClaims pending_claims_;
   WebHost* host_ = nullptr;
   bool replaying_ = false;
   std::string recording_;
