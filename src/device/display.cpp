@@ -97,14 +97,12 @@ void Display::line(float x1, float y1, float x2, float y2, int c) {
   }
 }
 
-void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
-  const auto [ax, ay, bx, by] = round4_half_even(x1, y1, x2, y2);
+bool Display::fill_rounded_box(int ax, int ay, int bx, int by, std::uint8_t colour) {
   const int left = std::max(std::min(ax, bx), 0);
   const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
   const int top = std::max(std::min(ay, by), 0);
   const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
-  if (left > right || top > bottom) return;
-  const auto colour = static_cast<std::uint8_t>(resolve(c));
+  if (left > right || top > bottom) return false;
   const int width = right - left + 1;
   std::uint8_t* dst = &pixels_[top * kScreenWidth + left];
   if (width <= 16) {
@@ -113,7 +111,54 @@ void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
     for (int y = top; y <= bottom; ++y, dst += kScreenWidth)
       std::memset(dst, colour, static_cast<std::size_t>(width));
   }
-  touch();
+  return true;
+}
+
+void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
+  const auto [ax, ay, bx, by] = round4_half_even(x1, y1, x2, y2);
+  if (fill_rounded_box(ax, ay, bx, by, static_cast<std::uint8_t>(resolve(c)))) touch();
+}
+
+void Display::fill_boxes_with_dots(std::span<const float> coords, int box_c, int dot_c) {
+  constexpr std::size_t kPer = 6;
+  constexpr std::size_t kChunk = kBoxesWithDotsAtOnce * kPer;
+  const auto box_colour = static_cast<std::uint8_t>(resolve(box_c));
+  const auto dot_colour = static_cast<std::uint8_t>(resolve(dot_c));
+  const auto box_pair = static_cast<std::uint16_t>(box_colour * 0x0101u);
+  bool drawn = false;
+  const std::size_t total = coords.size() / kPer * kPer;
+  alignas(16) int r[kChunk];
+  for (std::size_t from = 0; from < total; from += kChunk) {
+    const std::size_t n = std::min(kChunk, total - from);
+    // Every coordinate of the chunk rounded first, four at a time, as one call would.
+    const float* c = coords.data() + from;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) round4_half_even(c + i, r + i);
+    for (; i < n; ++i) r[i] = round4_half_even(c[i], 0, 0, 0).a;
+
+    for (const int* p = r; p < r + n; p += kPer) {
+      const int ax = p[0], ay = p[1], bx = p[2], by = p[3];
+      // The usual case, a 3 x 3 box wholly on the screen: three rows of two
+      // overlapping 2-byte stores.
+      if (bx - ax == 2 && by - ay == 2 && ax >= 0 && bx < kScreenWidth && ay >= 0 &&
+          by < kScreenHeight) {
+        std::uint8_t* dst = &pixels_[ay * kScreenWidth + ax];
+        for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
+          std::memcpy(dst, &box_pair, 2);
+          std::memcpy(dst + 1, &box_pair, 2);
+        }
+        drawn = true;
+      } else {
+        drawn = fill_rounded_box(ax, ay, bx, by, box_colour) || drawn;
+      }
+      const int px = p[4], py = p[5];
+      if (on_screen(px, py)) {
+        pixels_[py * kScreenWidth + px] = dot_colour;
+        drawn = true;
+      }
+    }
+  }
+  if (drawn) touch();
 }
 
 Image Display::capture(float x1, float y1, float x2, float y2) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "device/image.hpp"
 
@@ -26,6 +27,10 @@ class Display {
   void set_pixel(float x, float y, int c = kCurrentColour);
   void line(float x1, float y1, float x2, float y2, int c = kCurrentColour);
   void fill_box(float x1, float y1, float x2, float y2, int c = kCurrentColour);
+  // A run of boxes, each followed by a dot, drawn in that order as fill_box and
+  // set_pixel would draw them: six coordinates a pair (corners x1 y1 x2 y2, then
+  // the dot's x y).
+  void fill_boxes_with_dots(std::span<const float> coords, int box_c, int dot_c);
   // Both corners are included; a rectangle not wholly on the screen is an illegal call.
   Image capture(float x1, float y1, float x2, float y2) const;
   // Each pixel becomes screen XOR image; an image not wholly on the screen is an illegal call.
@@ -42,7 +47,10 @@ class Display {
   bool mode_set() const { return mode_set_; }
 
  private:
+  static constexpr std::size_t kBoxesWithDotsAtOnce = 64;
   int resolve(int c) const { return c == kCurrentColour ? colour_ : (c & 0xFF); }
+  // A box between rounded corners, clipped; false when nothing of it is on the screen.
+  bool fill_rounded_box(int ax, int ay, int bx, int by, std::uint8_t colour);
 
   Pixels pixels_{};
   int colour_ = 15;

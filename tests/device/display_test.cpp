@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "device/display.hpp"
 #include "device/halt.hpp"
 #include "device/palette.hpp"
@@ -122,6 +126,58 @@ TEST(Display, ImageNotWhollyOnTheScreenIsAnIllegalCall) {
     }
   }
   EXPECT_THROW(d.capture(310, 190, 320, 199), Halt);
+}
+
+// The one call for a run of boxes with dots draws what box-then-dot calls draw:
+// star-like 3 x 3 boxes at every edge and at halves, boxes of other sizes and
+// swapped corners, coordinates far off the screen or not numbers, later boxes
+// over earlier dots, runs longer than one rounding chunk.
+TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
+  std::mt19937 gen(7);
+  auto pick = [&](std::initializer_list<float> edges) {
+    const float e = *(edges.begin() + gen() % edges.size());
+    const float frac[] = {0, 0.5f, -0.5f, 0.25f, 0.49999997f, 0.7f};
+    return e + frac[gen() % 6] + static_cast<float>(gen() % 3) - 1;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int round = 0; round < 300; ++round) {
+    const int pairs = 1 + static_cast<int>(gen() % 140);
+    std::vector<float> coords;
+    for (int i = 0; i < pairs; ++i) {
+      float x = pick({0, 1, 100, 160.5f, 318, 319, 320});
+      float y = pick({0, 1, 3, 100, 198, 199, 200, 201});
+      float w = 1, h = 1;
+      switch (gen() % 8) {
+        case 0:
+          w = static_cast<float>(gen() % 20) - 4, h = static_cast<float>(gen() % 12);
+          break;
+        case 1:
+          x = gen() % 2 ? nan : -inf;
+          break;
+        case 2:
+          y = gen() % 2 ? 3e9f : -1e12f;
+          break;
+        default:
+          break;
+      }
+      coords.insert(coords.end(), {x - w, y - h, x + w, y + h, x, y});
+      if (gen() % 5 == 0) coords[coords.size() - 1] += 1;  // a dot beside the box
+    }
+    Display want, got;
+    want.set_mode();
+    got.set_mode();
+    want.fill_box(0, 0, 319, 199, 9);
+    got.fill_box(0, 0, 319, 199, 9);
+    const int box_c = round % 3 == 0 ? Display::kCurrentColour : 0;
+    for (int i = 0; i < pairs; ++i) {
+      const float* c = &coords[static_cast<std::size_t>(i) * 6];
+      want.fill_box(c[0], c[1], c[2], c[3], box_c);
+      want.set_pixel(c[4], c[5], 15 + 256 * (round % 2));
+    }
+    got.fill_boxes_with_dots(coords, box_c, 15 + 256 * (round % 2));
+    ASSERT_EQ(got.pixels(), want.pixels()) << "round " << round;
+  }
 }
 
 }  // namespace
