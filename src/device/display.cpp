@@ -11,7 +11,7 @@ namespace tumblex::device {
 namespace {
 
 bool on_screen(int x, int y) {
-  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+  return static_cast<unsigned>(x) < kScreenWidth && static_cast<unsigned>(y) < kScreenHeight;
 }
 
 // Fills 1 to 16 bytes with at most two stores that may overlap and never pass
@@ -68,7 +68,16 @@ void Display::line(float x1, float y1, float x2, float y2, int c) {
     if (ax < 0 || ax >= kScreenWidth) return;
     const int top = std::max(std::min(ay, by), 0);
     const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
-    for (int y = top; y <= bottom; ++y) pixels_[y * kScreenWidth + ax] = colour;
+    // A wall line: one byte in each of up to 200 rows, four rows a step.
+    std::uint8_t* dst = &pixels_[static_cast<std::size_t>(top * kScreenWidth + ax)];
+    int rows = bottom - top + 1;
+    for (; rows >= 4; rows -= 4, dst += 4 * kScreenWidth) {
+      dst[0] = colour;
+      dst[kScreenWidth] = colour;
+      dst[2 * kScreenWidth] = colour;
+      dst[3 * kScreenWidth] = colour;
+    }
+    for (; rows > 0; --rows, dst += kScreenWidth) *dst = colour;
     return;
   }
   if (ay == by) {
@@ -125,7 +134,6 @@ void Display::fill_boxes_with_dots(std::span<const float> coords, int box_c, int
   const auto box_colour = static_cast<std::uint8_t>(resolve(box_c));
   const auto dot_colour = static_cast<std::uint8_t>(resolve(dot_c));
   const auto box_pair = static_cast<std::uint16_t>(box_colour * 0x0101u);
-  bool drawn = false;
   const std::size_t total = coords.size() / kPer * kPer;
   alignas(16) int r[kChunk];
   for (std::size_t from = 0; from < total; from += kChunk) {
@@ -137,28 +145,23 @@ void Display::fill_boxes_with_dots(std::span<const float> coords, int box_c, int
     for (; i < n; ++i) r[i] = round4_half_even(c[i], 0, 0, 0).a;
 
     for (const int* p = r; p < r + n; p += kPer) {
-      const int ax = p[0], ay = p[1], bx = p[2], by = p[3];
+      const int ax = p[0], ay = p[1];
       // The usual case, a 3 x 3 box wholly on the screen: three rows of two
       // overlapping 2-byte stores.
-      if (bx - ax == 2 && by - ay == 2 && ax >= 0 && bx < kScreenWidth && ay >= 0 &&
-          by < kScreenHeight) {
-        std::uint8_t* dst = &pixels_[ay * kScreenWidth + ax];
+      if (p[2] - ax == 2 && p[3] - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 2 &&
+          static_cast<unsigned>(ay) < kScreenHeight - 2) {
+        std::uint8_t* dst = &pixels_[static_cast<std::size_t>(ay * kScreenWidth + ax)];
         for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
           std::memcpy(dst, &box_pair, 2);
           std::memcpy(dst + 1, &box_pair, 2);
         }
-        drawn = true;
       } else {
-        drawn = fill_rounded_box(ax, ay, bx, by, box_colour) || drawn;
+        fill_rounded_box(ax, ay, p[2], p[3], box_colour);
       }
-      const int px = p[4], py = p[5];
-      if (on_screen(px, py)) {
-        pixels_[py * kScreenWidth + px] = dot_colour;
-        drawn = true;
-      }
+      if (on_screen(p[4], p[5])) pixels_[p[5] * kScreenWidth + p[4]] = dot_colour;
     }
   }
-  if (drawn) touch();
+  if (total > 0) touch();
 }
 
 Image Display::capture(float x1, float y1, float x2, float y2) const {
@@ -193,7 +196,24 @@ void Display::draw_xor(float x, float y, const Image& image) {
       a ^= b;
       std::memcpy(dst + col, &a, 8);
     }
-    for (; col < image.width; ++col) dst[col] ^= src[col];
+    // The rest, four, two and one at a time: images are 6 to 10 pixels wide.
+    if (col + 4 <= image.width) {
+      std::uint32_t a, b;
+      std::memcpy(&a, dst + col, 4);
+      std::memcpy(&b, src + col, 4);
+      a ^= b;
+      std::memcpy(dst + col, &a, 4);
+      col += 4;
+    }
+    if (col + 2 <= image.width) {
+      std::uint16_t a, b;
+      std::memcpy(&a, dst + col, 2);
+      std::memcpy(&b, src + col, 2);
+      a = static_cast<std::uint16_t>(a ^ b);
+      std::memcpy(dst + col, &a, 2);
+      col += 2;
+    }
+    if (col < image.width) dst[col] ^= src[col];
     src += image.width;
   }
   touch();
