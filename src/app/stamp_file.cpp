@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,8 +35,11 @@ bool stamp_file(const std::string& keys, const std::string& link_text,
   bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   ok = std::fflush(file) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
-  if (ok && std::rename(part.c_str(), out.c_str()) == 0) return true;
-  error = "cannot write " + out + ": " + std::strerror(errno);
+  // std::filesystem's rename replaces an existing file on Windows too.
+  std::error_code ec;
+  if (ok) std::filesystem::rename(part, out, ec);
+  if (ok && !ec) return true;
+  error = "cannot write " + out + ": " + (ok ? ec.message() : std::strerror(errno));
   std::remove(part.c_str());
   return false;
 }

@@ -4,7 +4,9 @@
     wine_test.py --linux build/tumblex --zip build-windows/tumblex-V-windows-x64.zip [CASE...]
 
 headless    every golden key script replayed by tumblex.exe --headless writes
-            the very same bytes of trace, pictures and WAV as the Linux build
+            the very same bytes of trace, pictures, WAV and stamped recording
+            as the Linux build, over stale files of those names; and
+            tumblex.exe verify holds the Linux build's stamped recordings
 window      under Xvfb the window opens and shows the title screen: the
             window's picture is the headless title picture scaled
 record      a session typed into the window under Wine (--record) replays
@@ -80,12 +82,19 @@ def golden_runs():
     return runs
 
 
+OUTPUTS = ('trace.jsonl', 'sound.wav', 'stamped.keys')
+
+
 def replay(run, keys, extra, out):
-    """Replays `keys` headless into `out`; `run` is subprocess.run's stand-in."""
+    """Replays `keys` headless into `out`, where stale files of the output
+    names wait to be replaced; `run` is subprocess.run's stand-in."""
     os.makedirs(os.path.join(out, 'shots'))
-    result = run('--headless', '--keys', keys, '--trace', os.path.join(out, 'trace.jsonl'),
-                 '--shots', os.path.join(out, 'shots'), '--wav', os.path.join(out, 'sound.wav'),
-                 *extra)
+    for name in OUTPUTS:
+        with open(os.path.join(out, name), 'w') as f:
+            f.write('stale\n' * 10000)
+    trace, wav, stamped = (os.path.join(out, name) for name in OUTPUTS)
+    result = run('--headless', '--keys', keys, '--trace', trace, '--shots',
+                 os.path.join(out, 'shots'), '--wav', wav, '--stamp', stamped, *extra)
     expect(result.returncode == 0, '%s: status %d: %s' % (keys, result.returncode, result.stderr))
 
 
@@ -106,14 +115,20 @@ def case_headless(linux, wine, work):
             job.result()
     for name, _, _ in runs:
         a, b = (os.path.join(work, 'headless', name, side) for side in ('linux', 'windows'))
-        files = ['trace.jsonl', 'sound.wav'] + ['shots/' + n
-                                                for n in sorted(os.listdir(a + '/shots'))]
+        files = list(OUTPUTS) + ['shots/' + n for n in sorted(os.listdir(a + '/shots'))]
         expect(sorted(os.listdir(a + '/shots')) == sorted(os.listdir(b + '/shots')),
                '%s: the pictures differ in number or name' % name)
         for f in files:
             expect(filecmp.cmp(os.path.join(a, f), os.path.join(b, f), shallow=False),
                    '%s: %s differs between Linux and Windows' % (name, f))
-        print('  %s: trace, WAV and %d pictures the same' % (name, len(files) - 2))
+        print('  %s: trace, WAV, stamped recording and %d pictures the same'
+              % (name, len(files) - len(OUTPUTS)))
+    stamped = [os.path.join(work, 'headless', name, 'linux', 'stamped.keys') for name, _, _ in runs]
+    result = wine.run('verify', *stamped)
+    expect(result.returncode == 0 and result.stdout.count(': ok') == len(runs),
+           'tumblex.exe verify of the Linux recordings: status %d: %s%s'
+           % (result.returncode, result.stdout, result.stderr))
+    print('  tumblex.exe verify: the %d recordings stamped on Linux hold' % len(runs))
 
 
 def start_window(wine, display, args, work, **env):
