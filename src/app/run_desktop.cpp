@@ -79,13 +79,12 @@ int run_desktop(const Options& options) {
   host::TimingLog log;
   const host::DesktopParts parts{window,
                                  speaker,
-                                 replay ? nullptr : &live,
-                                 replay ? &*replay : nullptr,
+                                 replay ? static_cast<host::KeySource&>(*replay) : live,
                                  shots.on() ? &shots : nullptr,
                                  log.on() ? &log : nullptr,
                                  capture_dir()};
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
-  device::Machine machine(desktop, start);
+  device::Machine machine(desktop.host(), start);
   // A recording ends with the claims of its run.
   host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
   if (recorder.on()) {

@@ -40,7 +40,7 @@ class AutoPlayer : public device::Host {
     keys_.time_moves(m, from, to);
   }
   Time wait_for_press(device::Machine& m, Time now) override {
-    if (const auto at = keys_.take_held_for_wait(m, now)) return *at;
+    if (const auto at = keys_.press_for_wait(m, now)) return *at;
     if (++waits_ > 400) throw device::Halt{0, nullptr};  // a game that never ends
     in_play_ = waits_ >= 2;
     // A wall pause ends with Space when that press turns the ship away from the wall.
@@ -49,7 +49,7 @@ class AutoPlayer : public device::Host {
         in_play_ && aim_ && (p.ship_x == 40 || (p.ship_x == 285 && p.turn_count == 1));
     const KeyPress press = turn_away ? KeyPress{K::character, ' '} : KeyPress{K::modifier, 1};
     const host::RealTimePacer pacer(now, 0);
-    return keys_.wait_press(m, pacer, now, 0, press);
+    return keys_.player_ends_wait(m, pacer, now, 0, press);
   }
   void frame_ends(device::Machine& m, int) override {
     if (m.tick() > 40000) throw device::Halt{0, nullptr};
@@ -78,7 +78,7 @@ class AutoPlayer : public device::Host {
       const bool press_turns = p.turn_count == 1 ? moving_right : !moving_right;
       press = away && press_turns && p.shot_dy == 0;
     }
-    if (press) keys_.pressed({K::character, ' '});
+    if (press) keys_.player_pressed({K::character, ' '});
   }
 
   bool aim_;

@@ -4,7 +4,7 @@
 
 namespace tumblex::host {
 
-void LiveKeys::pressed(const device::KeyPress& press) {
+void LiveKeys::player_pressed(const device::KeyPress& press) {
   // A player cannot press 64 keys within one tick; beyond that, presses are lost
   // as a full keyboard buffer would lose them.
   if (held_count_ == kHeldCapacity) return;
@@ -17,15 +17,16 @@ void LiveKeys::deliver(device::Machine& machine, device::Time at, const device::
   if (recorder_ != nullptr) recorder_->add(device::tick_of(at) - machine.start_tick(), press);
 }
 
-void LiveKeys::time_moves(device::Machine& machine, device::Time from, device::Time to) {
+bool LiveKeys::time_moves(device::Machine& machine, device::Time from, device::Time to) {
   moved_ = true;
   moved_to_ = to;
-  if (device::tick_of(to) == device::tick_of(from)) return;
+  if (device::tick_of(to) == device::tick_of(from) || held_count_ == 0) return false;
   while (held_count_ > 0) {
     deliver(machine, to, held_[held_head_]);
     held_head_ = (held_head_ + 1) % kHeldCapacity;
     --held_count_;
   }
+  return true;
 }
 
 device::Time LiveKeys::end_wait(device::Machine& machine, device::Time now, device::Time made,
@@ -38,8 +39,7 @@ device::Time LiveKeys::end_wait(device::Machine& machine, device::Time now, devi
   return at;
 }
 
-std::optional<device::Time> LiveKeys::take_held_for_wait(device::Machine& machine,
-                                                         device::Time now) {
+std::optional<device::Time> LiveKeys::press_for_wait(device::Machine& machine, device::Time now) {
   if (held_count_ == 0) return std::nullopt;
   const device::KeyPress press = held_[held_head_];
   held_head_ = (held_head_ + 1) % kHeldCapacity;
@@ -47,9 +47,9 @@ std::optional<device::Time> LiveKeys::take_held_for_wait(device::Machine& machin
   return end_wait(machine, now, now, press);
 }
 
-device::Time LiveKeys::wait_press(device::Machine& machine, const RealTimePacer& pacer,
-                                  device::Time now, double real_now,
-                                  const device::KeyPress& press) {
+device::Time LiveKeys::player_ends_wait(device::Machine& machine, const RealTimePacer& pacer,
+                                        device::Time now, double real_now,
+                                        const device::KeyPress& press) {
   return end_wait(machine, now, pacer.press_time(now, real_now), press);
 }
 

@@ -6,6 +6,7 @@
 
 #include "device/machine.hpp"
 #include "host/common/key_recorder.hpp"
+#include "host/common/key_source.hpp"
 #include "host/common/real_time_pacer.hpp"
 
 namespace tumblex::host {
@@ -22,26 +23,27 @@ namespace tumblex::host {
 // tick that the last move of time has not reached. When time already stands in
 // the press's tick, the press ends the wait at the start of the next tick: the
 // host then lets real time catch up before the game goes on.
-class LiveKeys {
+class LiveKeys final : public KeySource {
  public:
   static constexpr std::size_t kHeldCapacity = 64;
 
   explicit LiveKeys(KeyRecorder* recorder = nullptr) : recorder_(recorder) {}
 
   // The player pressed a key; held until the time model delivers it.
-  void pressed(const device::KeyPress& press);
+  void player_pressed(const device::KeyPress& press) override;
   bool holding() const { return held_count_ > 0; }
 
   // Time moved from `from` to `to`: deliver the held presses if it entered a new tick.
-  void time_moves(device::Machine& machine, device::Time from, device::Time to);
+  bool time_moves(device::Machine& machine, device::Time from, device::Time to) override;
   // A wait for a key began: deliver the first held press and return the time the
   // wait ends (now, or the start of the next tick). Nothing when nothing is held;
   // the host then waits for the player.
-  std::optional<device::Time> take_held_for_wait(device::Machine& machine, device::Time now);
+  std::optional<device::Time> press_for_wait(device::Machine& machine, device::Time now) override;
   // The press that ends a wait, made at real time real_now; returns the time the
   // wait ends (never before now).
-  device::Time wait_press(device::Machine& machine, const RealTimePacer& pacer, device::Time now,
-                          double real_now, const device::KeyPress& press);
+  device::Time player_ends_wait(device::Machine& machine, const RealTimePacer& pacer,
+                                device::Time now, double real_now,
+                                const device::KeyPress& press) override;
 
  private:
   void deliver(device::Machine& machine, device::Time at, const device::KeyPress& press);

@@ -22,10 +22,12 @@ void ScriptKeys::stop(device::Machine& machine, const char* reason) {
   throw device::Halt{0, nullptr};
 }
 
-void ScriptKeys::time_moves(device::Machine& machine, Time to) {
+bool ScriptKeys::time_moves(device::Machine& machine, Time, Time to) {
   if (past_end(to)) stop(machine, "end");
+  const std::size_t first = next_;
   while (next_ < script_.events.size() && due(script_.events[next_]) <= to)
     machine.press(script_.events[next_++].press);
+  return next_ != first;
 }
 
 Time ScriptKeys::wait_for_press(device::Machine& machine, Time now) {

@@ -3,6 +3,7 @@
 
 #include "device/machine.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/key_source.hpp"
 
 namespace tumblex::host {
 
@@ -10,12 +11,22 @@ namespace tumblex::host {
 // event due by the time reached when time moves, and exactly one per wait.
 // Stops the run (trace "stop", then Halt) at the script's end or when no event
 // is left for a wait.
-class ScriptKeys {
+class ScriptKeys final : public KeySource {
  public:
   explicit ScriptKeys(const KeyScript& script) : script_(script) {}
 
-  void time_moves(device::Machine& machine, device::Time to);
+  bool time_moves(device::Machine& machine, device::Time from, device::Time to) override;
+  // Always the script's next key: a replay's waits never wait for the player.
+  std::optional<device::Time> press_for_wait(device::Machine& machine, device::Time now) override {
+    return wait_for_press(machine, now);
+  }
   device::Time wait_for_press(device::Machine& machine, device::Time now);
+  // The player's keys do not reach a replay.
+  void player_pressed(const device::KeyPress&) override {}
+  device::Time player_ends_wait(device::Machine&, const RealTimePacer&, device::Time now, double,
+                                const device::KeyPress&) override {
+    return now;
+  }
 
  private:
   device::Time due(const ScriptEvent& e) const;

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <thread>
 
 #include "device/halt.hpp"
@@ -21,54 +20,24 @@ Modifiers modifiers_of(Uint16 mod) {
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double real_start)
-    : parts_(parts), pacer_(start, real_start) {
-  parts_.speaker.follow(pacer_.virtual_at(0.0));
+    : parts_(parts), core_(*this, parts.keys, start, real_start) {
+  paced(core_.pacer());
   if (parts_.log != nullptr) parts_.log->event("renderer", parts_.window.renderer_name());
 }
 
-void DesktopHost::time_moves(device::Machine& machine, device::Time from, device::Time to) {
-  machine_ = &machine;
-  show(machine);
-  sleep_until(pacer_.real_due(to));
-  pacer_.reached(to, real_seconds());
-  parts_.speaker.follow(pacer_.virtual_at(0.0));
-  if (parts_.script != nullptr) {
-    parts_.script->time_moves(machine, to);
-    return;
-  }
-  const bool held = parts_.live->holding();
-  parts_.live->time_moves(machine, from, to);
-  if (held && !parts_.live->holding() && parts_.log != nullptr) parts_.log->event("deliver");
+double DesktopHost::real_now() {
+  return real_seconds();
 }
 
-device::Time DesktopHost::wait_for_press(device::Machine& machine, device::Time now) {
-  machine_ = &machine;
-  show(machine);
-  device::Time at = now;
-  if (parts_.script != nullptr) {
-    at = parts_.script->wait_for_press(machine, now);
-  } else if (const auto held = parts_.live->take_held_for_wait(machine, now)) {
-    at = *held;
-  } else {
-    waiting_ = true;
-    wait_now_ = now;
-    wait_end_.reset();
-    try {
-      sleep_until(std::numeric_limits<double>::infinity());
-    } catch (...) {
-      waiting_ = false;
-      throw;
-    }
-    waiting_ = false;
-    at = *wait_end_;
-  }
-  // A press can end a wait at a time real time has not reached yet (a replay's,
-  // or one moved to the next tick): the game goes on when real time gets there.
-  sleep_until(pacer_.real_due(at));
-  return at;
+void DesktopHost::paced(const RealTimePacer& pacer) {
+  parts_.speaker.follow(pacer.virtual_at(0.0));
 }
 
-void DesktopHost::wait_begins(device::Machine& machine, std::string_view what) {
+void DesktopHost::keys_delivered() {
+  if (parts_.log != nullptr) parts_.log->event("deliver");
+}
+
+void DesktopHost::wait_begins(const device::Machine& machine, std::string_view what) {
   if (parts_.log != nullptr) parts_.log->event("wait", what);
   if (parts_.shots != nullptr) parts_.shots->wait_begins(machine.display(), what);
   ++waits_;
@@ -79,7 +48,7 @@ void DesktopHost::wait_begins(device::Machine& machine, std::string_view what) {
   capture_name_ = parts_.capture_dir + name;
 }
 
-void DesktopHost::frame_ends(device::Machine& machine, int frame) {
+void DesktopHost::frame_ends(const device::Machine& machine, int frame) {
   if (parts_.log != nullptr) parts_.log->event("frame", frame);
   if (parts_.shots != nullptr) parts_.shots->frame_ends(machine.display(), frame);
 }
@@ -88,13 +57,8 @@ void DesktopHost::sound(const device::SoundPart& part) {
   parts_.speaker.add(part);
 }
 
-void DesktopHost::show(const device::Machine& machine) {
-  const std::uint64_t revision = machine.display().revision();
-  if (revision == shown_revision_ && capture_name_.empty() && !redraw_) return;
-  if (revision != shown_revision_) {
-    parts_.window.upload(machine.display().pixels());
-    shown_revision_ = revision;
-  }
+void DesktopHost::present(const device::Machine& machine, bool changed) {
+  if (changed) parts_.window.upload(machine.display().pixels());
   redraw_ = false;
   if (!parts_.window.draw()) return;
   if (!capture_name_.empty()) capture();
@@ -116,20 +80,11 @@ void DesktopHost::capture() {
   if (surface != nullptr) SDL_FreeSurface(surface);
 }
 
-void DesktopHost::sleep_until(double deadline) {
-  for (;;) {
-    pump();
-    if (wait_ended()) return;
-    const double now = real_seconds();
-    if (now >= deadline) return;
-    double wake = std::min(deadline, now + kLongestNap);
-    if (const auto repeat = router_.next_repeat()) wake = std::min(wake, *repeat);
-    nap_until(wake);
-  }
-}
-
-void DesktopHost::nap_until(double wake) {
-  const double left = wake - real_seconds();
+void DesktopHost::nap(double until) {
+  const double now = real_seconds();
+  double wake = std::min(until, now + kLongestNap);
+  if (const auto repeat = router_.next_repeat()) wake = std::min(wake, *repeat);
+  const double left = wake - now;
   if (left <= 0) return;
   // SDL waits in whole milliseconds; the last fraction is slept precisely.
   const int ms = static_cast<int>(left * 1000.0);
@@ -141,10 +96,12 @@ void DesktopHost::nap_until(double wake) {
   }
 }
 
-void DesktopHost::pump() {
+void DesktopHost::handle_events() {
+  // Once a press has ended a wait, the events after it wait for the next look.
   SDL_Event event;
-  while (!wait_ended() && SDL_PollEvent(&event) != 0) handle(event);
-  if (!wait_ended()) router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
+  while (!core_.wait_ended() && SDL_PollEvent(&event) != 0) handle(event);
+  if (!core_.wait_ended())
+    router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
   if (quit_ || stop_signalled()) throw device::Halt{0, nullptr};
   if (redraw_) {
     redraw_ = false;
@@ -201,11 +158,7 @@ void DesktopHost::handle(const SDL_Event& event) {
 
 void DesktopHost::game_press(const device::KeyPress& press) {
   if (parts_.log != nullptr) parts_.log->event("key");
-  if (parts_.live == nullptr) return;  // a replay plays its own keys
-  if (waiting_ && !wait_end_)
-    wait_end_ = parts_.live->wait_press(*machine_, pacer_, wait_now_, real_seconds(), press);
-  else
-    parts_.live->pressed(press);
+  core_.key_pressed(press, real_seconds());
 }
 
 void DesktopHost::host_key(HostKey key) {
@@ -214,7 +167,7 @@ void DesktopHost::host_key(HostKey key) {
       parts_.window.toggle_fullscreen();
       break;
     case HostKey::screenshot:
-      if (machine_ != nullptr) save_screenshot(machine_->display().pixels());
+      if (core_.machine() != nullptr) save_screenshot(core_.machine()->display().pixels());
       break;
     case HostKey::quit:
       quit_ = true;

@@ -4,8 +4,8 @@
 
 namespace tumblex::host {
 
-void HeadlessHost::time_moves(device::Machine& machine, device::Time, device::Time to) {
-  keys_.time_moves(machine, to);
+void HeadlessHost::time_moves(device::Machine& machine, device::Time from, device::Time to) {
+  keys_.time_moves(machine, from, to);
 }
 
 device::Time HeadlessHost::wait_for_press(device::Machine& machine, device::Time now) {

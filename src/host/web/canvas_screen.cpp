@@ -17,13 +17,9 @@ CanvasScreen::CanvasScreen() {
 }
 
 void CanvasScreen::present(const device::Display& display) {
-  if (shown_ && shown_display_ == &display && shown_revision_ == display.revision()) return;
   const auto& pixels = display.pixels();
   for (std::size_t i = 0; i < pixels.size(); ++i) rgba_[i] = rgba_of_index_[pixels[i]];
   page::show_picture(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-  shown_display_ = &display;
-  shown_revision_ = display.revision();
-  shown_ = true;
 }
 
 }  // namespace tumblex::web

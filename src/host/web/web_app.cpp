@@ -150,8 +150,7 @@ host::Claims WebApp::run_session(WebHost& host, std::uint64_t start_tick, const 
                                  std::string_view name, bool& abandoned) {
   abandon_ = false;
   trace_.clear();
-  screen_.forget();
-  auto machine = std::make_unique<device::Machine>(host, start_tick);
+  auto machine = std::make_unique<device::Machine>(host.host(), start_tick);
   auto claims = std::make_unique<host::ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
   machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "device/host.hpp"
@@ -6,7 +7,7 @@
 #include "host/common/key_recorder.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/live_keys.hpp"
-#include "host/common/real_time_pacer.hpp"
+#include "host/common/real_time_host.hpp"
 #include "host/common/script_keys.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
@@ -18,10 +19,11 @@ namespace tumblex::web {
 // key script, the end of a replay by the player).
 struct Abandoned {};
 
-// The browser as the machine's host: virtual time paced against the browser's
-// monotonic clock by sleeping (never spinning), the same way as the desktop host,
-// with the player's keys (live, optionally recorded) or a key script's (replay).
-class WebHost final : public device::Host {
+// The browser as the machine's host, through the real-time host: the page gives
+// its clock, its key events, its canvas, Web Audio and its way to sleep (giving
+// the browser the thread, never spinning); the keys are the player's (live,
+// optionally recorded) or a key script's (a replay).
+class WebHost final : private host::RealTimePlatform {
  public:
   // What the page lends to each session.
   struct Page {
@@ -35,34 +37,27 @@ class WebHost final : public device::Host {
   WebHost(const Page& page, std::uint64_t start_tick, host::KeyRecorder* recorder);
   // Replays a key script in real time.
   WebHost(const Page& page, const host::KeyScript& script);
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
 
-  // The player pressed a key at real time `time` (ignored in a replay).
-  void key_pressed(const device::KeyPress& press, double time);
-  const host::RealTimePacer& pacer() const { return pacer_; }
-
-  void time_moves(device::Machine& machine, device::Time from, device::Time to) override;
-  device::Time wait_for_press(device::Machine& machine, device::Time now) override;
-  void wait_begins(device::Machine& machine, std::string_view what) override;
-  void sound(const device::SoundPart& part) override;
+  // The machine's host.
+  device::Host& host() { return core_; }
+  // The player pressed a key at real time `time` (a replay ignores it).
+  void key_pressed(const device::KeyPress& press, double time) { core_.key_pressed(press, time); }
+  const host::RealTimePacer& pacer() const { return core_.pacer(); }
 
  private:
-  struct TimedPress {
-    device::KeyPress press;
-    double time;
-  };
-
-  // Sleeps until real time `until` or until the player ends a wait, whichever
-  // comes first, handing over key repeats; returns the real time then.
-  double pause(double until);
-  // Sleeps until the player presses a key, and returns the press.
-  TimedPress wait_for_player();
+  double real_now() override;
+  void handle_events() override;
+  void nap(double until) override;
+  void present(const device::Machine& machine, bool changed) override;
+  void sound(const device::SoundPart& part) override;
+  void wait_begins(const device::Machine& machine, std::string_view what) override;
 
   Page page_;
-  host::RealTimePacer pacer_;
   std::optional<host::LiveKeys> live_;
   std::optional<host::ScriptKeys> script_;
-  bool waiting_ = false;
-  std::optional<TimedPress> wait_press_;
+  host::RealTimeHost core_;
 };
 
 }  // namespace tumblex::web
