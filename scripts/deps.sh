@@ -5,11 +5,11 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev libgtest-dev
        libbenchmark-dev)
-build+=(help2man)  # the manual page
+build+=(help2man dpkg-dev file)  # the manual page; the Debian package's dependencies
 build+=(zlib1g-dev)  # recordings in page addresses
 test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool)
 # The installed tree's validators, and the Debian package built and tried in a chroot.
-test+=(desktop-file-utils appstream man-db dpkg-dev debootstrap)
+test+=(desktop-file-utils appstream man-db debootstrap)
 web=(emscripten chromium)
 # The Windows build: cross-compiler, Debian's source packages, and Wine to test it.
 windows=(cmake make python3 libcli11-dev g++-mingw-w64-x86-64-posix dpkg-dev zip wine64 xvfb xauth

@@ -165,10 +165,10 @@ def main():
 
         man = subprocess.run(["man", "--warnings", "-l", f"{usr}/share/man/man6/tumblex.6"],
                              capture_output=True, text=True,
-                             env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+                             env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
         assert man.returncode == 0 and not man.stderr.strip(), f"man: {man.stderr}"
-        for heading in ("SYNOPSIS", "OPTIONS", "KEY SCRIPTS", "FILES", "EXIT STATUS", "--headless",
-                        "--keys", "/usr/share/doc/tumblex/examples/win.keys"):
+        for heading in ("SYNOPSIS", "OPTIONS", "COMMANDS", "KEY SCRIPTS", "FILES", "EXIT STATUS",
+                        "--headless", "--keys", "/usr/share/doc/tumblex/examples/win.keys"):
             assert heading in man.stdout, f"the manual page lacks {heading!r}"
 
         for name in ("win", "lose", "quit"):
