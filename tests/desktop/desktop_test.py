@@ -146,11 +146,13 @@ def check_speaker(samples, what, length_slack):
     sweeps = [p for p in parts if p[0] == 'sweep']
     expect(len(sweeps) == 3, '%s: %d landing sweeps' % (what, len(sweeps)))
     for _, start, end in sweeps:
-        # Falling by 1 Hz a tone from 300 to 150: the first ten tones (300-291 Hz)
-        # and the ten before the last (160-152 Hz).
-        first, last = sc.sweep_pitch(samples, start, end)
-        expect(288 <= first <= 306 and 148 <= last <= 163, '%s: the sweep at %.2f s falls from '
-               '%.1f Hz to %.1f Hz, want 296 to 155' % (what, start, first, last))
+        # Falling by 1 Hz a tone from 300 to 150, the wave running on from tone to
+        # tone: the strongest frequency of each 65 ms window falls with it.
+        hz = sc.sweep_spectrum(samples, start)
+        falls = all(b < a - 2 for a, b in zip(hz, hz[1:]))
+        expect(len(hz) >= 20 and hz[0] >= 285 and hz[-1] <= 175 and falls,
+               '%s: the sweep at %.2f s sounds at %s Hz, want falling from near 300 to near '
+               '150' % (what, start, ' '.join('%.0f' % f for f in hz)))
         want = sc.SWEEP_TONES * sc.SWEEP_TONE
         expect(abs((end - start) - want) <= length_slack(want), '%s: the sweep at %.2f s lasts '
                '%.1f ms, want %.1f' % (what, start, (end - start) * 1000, want * 1000))
@@ -187,11 +189,20 @@ def case_sound(tumblex, work):
     expect(run.returncode == 0, 'headless: %s' % run.stderr)
     same_trace(trace, headless_trace)
     expect(os.path.exists(wav), 'the headless run wrote no --wav')
-    check_speaker(sc.load_wav(wav), 'headless --wav', lambda want: 0.005)
+    headless = sc.load_wav(wav)
+    check_speaker(headless, 'headless --wav', lambda want: 0.005)
     # SDL's disk driver sleeps whole milliseconds per block: its clock runs about
-    # 2 % slow, and the speaker catches up in the silences (up to 12 ms at once)
-    # or, past 12 ms, within a sound.
-    check_speaker(sc.load_raw(audio), 'window audio', lambda want: 0.015 + 0.02 * want)
+    # 3 % slow. The speaker catches up in the silences, and within a sound by a
+    # tiny ratio only: no cut, no gap, no step larger than a square edge's.
+    window = sc.load_raw(audio)
+    check_speaker(window, 'window audio', lambda want: 0.015 + 0.03 * want)
+    edge, step = sc.largest_step(headless), sc.largest_step(window)
+    expect(step <= edge * 1.02 + 2, 'window audio: a sample step of %d, a square edge makes '
+           'at most %d' % (step, edge))
+    for kind, a, b in sc.speaker_parts(window):
+        for c, d in sc.gaps(window, a + 0.002, b - 0.002)[:1]:
+            expect(False, 'window audio: the %s at %.3f s falls silent from %.4f to %.4f s'
+                   % (kind, a, c, d))
 
 
 def case_shapes(tumblex, work):

@@ -1,6 +1,7 @@
 """Measurements of the speaker's sound in a 48 kHz mono recording: where tones
 sound, and their frequencies by zero crossings. Standard library only."""
 import array
+import math
 import struct
 import sys
 
@@ -116,49 +117,6 @@ def edges(samples, start, end):
     return out
 
 
-def sweep_pitch(samples, start, end):
-    """(first, last) frequencies of the landing sweep that sounds from about
-    `start` to `end` s, by its zero crossings: its first ten tones' (300 Hz and
-    just below) from their whole waves, which are shorter than a tone; its last
-    tones' (the ten before the last, just above 150 Hz) from their half waves,
-    each tone starting high at the start of its own tone (0 where none can be
-    told). Counting the last tones from the end keeps them through re-syncs of
-    the speaker within the sweep."""
-    es = edges(samples, start - 0.002, end + 0.002)
-    rises = [t for t, up in es if up]
-    if not rises:
-        return 0.0, 0.0
-    begin = rises[0]
-    first_rises = [t for t in rises if t < begin + 10 * SWEEP_TONE]
-    waves = [b - a for a, b in zip(first_rises, first_rises[1:]) if b - a < 0.8 * SWEEP_TONE]
-    highs = []
-    for i, (t, up) in enumerate(es[:-1]):
-        if up and end - 11 * SWEEP_TONE <= t < end - 2 * SWEEP_TONE and not es[i + 1][1]:
-            high = es[i + 1][0] - t
-            if high < 0.9 * SWEEP_TONE:
-                highs.append(high)
-
-    def median(values):
-        return sorted(values)[len(values) // 2] if values else 0.0
-
-    return (1 / median(waves) if waves else 0.0), (1 / (2 * median(highs)) if highs else 0.0)
-
-
-def steady_start(samples, start, end):
-    """The first rise in [start, end) from which the rises come evenly at the
-    wave of the tone that sounds at the middle of that span."""
-    rises = [t for t, up in edges(samples, start, end) if up]
-    middle = [t for t in rises if start + (end - start) / 3 <= t < end - (end - start) / 3]
-    waves = sorted(b - a for a, b in zip(middle, middle[1:]))
-    if not waves:
-        return start
-    wave = waves[len(waves) // 2]
-    for a, b, c in zip(rises, rises[1:], rises[2:]):
-        if abs(b - a - wave) < 0.02 * wave and abs(c - b - wave) < 0.02 * wave:
-            return a
-    return start
-
-
 def speaker_parts(samples):
     """The recording cut into ('sweep', start, end) and ('tone', start, end),
     seconds: a stretch of sound that begins with a 300 Hz half wave is a landing
@@ -171,9 +129,8 @@ def speaker_parts(samples):
         if rises and falls and abs(1 / (2 * (falls[0] - rises[0])) - 300) < 9:
             end = rises[0] + SWEEP_TONES * SWEEP_TONE
             if b - end > 0.05:
-                # A tone straight after the sweep: it begins with the first of its
-                # own even waves (a re-sync within the sweep may have moved it).
-                end = steady_start(samples, end - 0.03, b)
+                # A tone straight after the sweep: the wave runs on into it, so
+                # the sweep is taken to last its tones.
                 parts.append(('sweep', rises[0], end))
                 parts.append(('tone', end, b))
             else:
@@ -181,3 +138,64 @@ def speaker_parts(samples):
         else:
             parts.append(('tone', a, b))
     return parts
+
+
+def dominant_frequency(samples, start, end, low=100.0, high=450.0):
+    """The strongest frequency in [low, high] Hz over [start, end) s (Hann window,
+    the signal averaged down to 6 kHz first), to about 0.1 Hz."""
+    step = 8
+    lo, hi = int(start * RATE), min(len(samples), int(end * RATE))
+    x = [sum(samples[i:i + step]) / step for i in range(lo, hi - step + 1, step)]
+    n = len(x)
+    if n < 16:
+        return 0.0
+    rate = RATE / step
+    x = [v * (0.5 - 0.5 * math.cos(2 * math.pi * i / (n - 1))) for i, v in enumerate(x)]
+
+    def power(f):
+        w = 2 * math.pi * f / rate
+        c = 2 * math.cos(w)
+        s1 = s2 = 0.0
+        for v in x:
+            s1, s2 = v + c * s1 - s2, s1
+        return s1 * s1 + s2 * s2 - c * s1 * s2
+
+    best = max((power(f), f) for f in range(int(low), int(high) + 1))[1]
+    return max((power(best + d / 10), best + d / 10) for d in range(-10, 11))[1]
+
+
+def sweep_spectrum(samples, start, window=0.065):
+    """The dominant frequency of successive `window`-long windows (half
+    overlapping) across a landing sweep that begins at `start` s."""
+    length = SWEEP_TONES * SWEEP_TONE
+    out, t = [], start
+    while t + window <= start + length + 1e-9:
+        out.append(dominant_frequency(samples, t, t + window))
+        t += window / 2
+    return out
+
+
+def largest_step(samples):
+    """The largest change from one sample to the next."""
+    return max((abs(b - a) for a, b in zip(samples, samples[1:])), default=0)
+
+
+def gaps(samples, start, end, share=0.01, shortest=0.001):
+    """(start, end) s of the stretches of at least `shortest` s in [start, end)
+    where the signal stays within `share` of the loudest sample: a speaker cut
+    off. A square wave through the speaker's high-pass never gets that quiet
+    within a tone of 37 Hz or more."""
+    limit = share * max((abs(v) for v in samples), default=0)
+    lo, hi = int(start * RATE), min(len(samples), int(end * RATE))
+    out, quiet_from = [], None
+    for i in range(lo, hi):
+        if abs(samples[i]) <= limit:
+            if quiet_from is None:
+                quiet_from = i
+        else:
+            if quiet_from is not None and i - quiet_from >= shortest * RATE:
+                out.append((quiet_from / RATE, i / RATE))
+            quiet_from = None
+    if quiet_from is not None and hi - quiet_from >= shortest * RATE:
+        out.append((quiet_from / RATE, hi / RATE))
+    return out

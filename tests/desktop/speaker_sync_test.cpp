@@ -14,24 +14,26 @@ double s(double seconds) {
   return seconds * kRate;
 }
 
-// A speaker whose clock runs `speed` times real time, followed by a sync:
-// returns how many times it jumped over `seconds`, and its final error.
+// A speaker whose clock runs `speed` times real time, followed by a sync, over
+// `seconds`: how often it was shifted, its largest shift, and its final error.
 struct Playback {
-  int jumps = 0;
-  double error = 0;  // position - target, s
+  int shifts = 0;
+  double largest = 0;  // s
+  double error = 0;    // position - target, s
 };
 
 Playback play(SpeakerSync& sync, double seconds, double speed, double start = s(1000)) {
   Playback run;
   double position = 0;
-  bool first = true;
   for (double t = 0; t < seconds; t += 0.005) {
     const double target = start + s(t);
-    if (auto origin = sync.check(position, target, kBlock)) {
-      position = static_cast<double>(*origin);
-      if (!first) ++run.jumps;
+    const SpeakerSync::Step step = sync.check(position, target, kBlock);
+    if (step.start) position = static_cast<double>(*step.start);
+    if (step.shift != 0) {
+      position += step.shift;
+      ++run.shifts;
+      run.largest = std::max(run.largest, std::fabs(step.shift) / kRate);
     }
-    first = false;
     run.error = (position - target) / kRate;
     position += kBlock * speed;
   }
@@ -40,86 +42,119 @@ Playback play(SpeakerSync& sync, double seconds, double speed, double start = s(
 
 TEST(SpeakerSync, StartsAtTheTarget) {
   SpeakerSync sync;
-  EXPECT_EQ(sync.check(0, s(2000.25), kBlock), static_cast<device::Time>(std::llround(s(2000.25))));
+  EXPECT_EQ(sync.check(0, s(2000.25), kBlock).start,
+            static_cast<device::Time>(std::llround(s(2000.25))));
   EXPECT_EQ(SpeakerSync::target(s(10)), s(10) - s(SpeakerSync::kLatency));
 }
 
-TEST(SpeakerSync, AnExactClockNeverJumps) {
+TEST(SpeakerSync, AnExactClockIsNeverShifted) {
   SpeakerSync sync;
-  EXPECT_EQ(play(sync, 60, 1.0).jumps, 0);
+  EXPECT_EQ(play(sync, 60, 1.0).shifts, 0);
 }
 
-TEST(SpeakerSync, InSilenceASmallDriftIsCorrectedSoon) {
-  for (double speed : {0.98, 1.02}) {
+TEST(SpeakerSync, InSilenceADriftIsCorrectedSoon) {
+  // SDL's disk driver runs about 3 % slow.
+  for (double speed : {0.97, 0.98, 1.02}) {
     SpeakerSync sync;
     const Playback run = play(sync, 10, speed);
-    EXPECT_GT(run.jumps, 10) << speed;
+    EXPECT_GT(run.shifts, 10) << speed;
     EXPECT_LT(std::fabs(run.error), 0.004) << speed;
   }
 }
 
-TEST(SpeakerSync, WithinALongToneOnlyTheLimitsForceAJump) {
+TEST(SpeakerSync, WithinASoundOnlyByATinyRatio) {
   struct Case {
     double speed;
-    int most_jumps;  // over a 4 s tone
+    double most_early;  // s, over a 3 s tone
   } cases[] = {
-      {1.0001, 0},  // a sound card's crystal: never within a tone
-      {0.98, 8},    // 2% slow: late by 12 ms about every 0.6 s
-      {1.02, 16},   // 2% fast: early by 6 ms about every 0.3 s
+      {1.0001, 0.0},  // a sound card's crystal: never shifted within a tone
+      {0.97, 0.0},    // late: the latency grows, less the tiny ratio's correction
+      {1.02, SpeakerSync::kEarlyDrift + 0.002},  // early: held back short of the present
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
     SpeakerSync sync;
     const double start = s(1000);
     sync.part({static_cast<device::Time>(start), static_cast<device::Time>(s(5)), 440});
-    const Playback run = play(sync, 4, c.speed, start);
-    EXPECT_LE(run.jumps, c.most_jumps) << c.speed;
-    EXPECT_GE(run.error, -SpeakerSync::kLateDrift - 0.002) << c.speed;
-    EXPECT_LE(run.error, SpeakerSync::kEarlyDrift + 0.002) << c.speed;
-    if (c.speed != 1.0001) {
-      EXPECT_GT(run.jumps, 0) << c.speed;
+    const Playback run = play(sync, 3, c.speed, start);
+    if (c.speed == 1.0001) {
+      EXPECT_EQ(run.shifts, 0);
+    }
+    EXPECT_LE(run.largest, SpeakerSync::kEarlyRatio * 0.005 + 1e-9);
+    EXPECT_LE(run.error, c.most_early + 0.002);
+    EXPECT_GT(run.error, -SpeakerSync::kJump);
+    if (c.speed == 0.97) {
+      EXPECT_NEAR(run.error, -0.025 * 3, 0.01);
     }
   }
+}
+
+TEST(SpeakerSync, ADriftWithinASoundIsCorrectedInTheSilenceAfter) {
+  SpeakerSync sync;
+  const double start = s(1000);
+  sync.part({static_cast<device::Time>(start), static_cast<device::Time>(s(1)), 156});
+  double position = 0;
+  double error_at_end = 0, largest = 0;
+  for (double t = 0; t < 1.5; t += 0.005) {
+    const double target = start + s(t);
+    const SpeakerSync::Step step = sync.check(position, target, kBlock);
+    if (step.start) position = static_cast<double>(*step.start);
+    position += step.shift;
+    if (t < 1.0) {
+      largest = std::max(largest, std::fabs(step.shift));
+      error_at_end = (position - target) / kRate;
+    }
+    if (t >= 1.45) {
+      EXPECT_LT(std::fabs(position - target) / kRate, 0.004) << t;
+    }
+    position += kBlock * 0.97;
+  }
+  EXPECT_LT(error_at_end, -0.015);
+  EXPECT_LE(largest, SpeakerSync::kToneRatio * kBlock + 1);
 }
 
 TEST(SpeakerSync, ATimelineJumpIsFollowedAtOnce) {
   SpeakerSync sync;
-  ASSERT_TRUE(sync.check(0, s(100), kBlock));
-  EXPECT_FALSE(sync.check(s(100) + kBlock, s(100) + kBlock, kBlock));
+  ASSERT_TRUE(sync.check(0, s(100), kBlock).start);
+  EXPECT_EQ(sync.check(s(100) + kBlock, s(100) + kBlock, kBlock).shift, 0);
   // The game stalled and the timeline was re-anchored half a second back.
-  EXPECT_EQ(sync.check(s(100) + 2 * kBlock, s(99.5), kBlock),
-            static_cast<device::Time>(std::llround(s(99.5))));
+  EXPECT_NEAR(sync.check(s(100) + 2 * kBlock, s(99.5), kBlock).shift, s(99.5) - s(100) - 2 * kBlock,
+              1e-6);
 }
 
-TEST(SpeakerSync, JitteryCallbacksDoNotMakeItJump) {
+TEST(SpeakerSync, JitteryCallbacksDoNotMakeItShift) {
   SpeakerSync sync;
   double position = 0;
-  int jumps = 0;
+  double moved = 0;
+  int last_shift = 0;
   for (int i = 0; i < 2000; ++i) {
     // Callbacks come 3 ms early or late, alternately; the clock itself is exact.
     const double target = s(1000) + i * kBlock + (i % 2 == 0 ? s(0.003) : -s(0.003));
-    if (auto origin = sync.check(position, target, kBlock)) {
-      position = static_cast<double>(*origin);
-      if (i > 0) ++jumps;
-    }
-    position += kBlock;
+    const SpeakerSync::Step step = sync.check(position, target, kBlock);
+    if (step.start) position = static_cast<double>(*step.start);
+    if (step.shift != 0) last_shift = i;
+    moved += std::fabs(step.shift);
+    position += step.shift + kBlock;
   }
-  // The start took one early callback's word for the time: corrected once.
-  EXPECT_LE(jumps, 1);
+  // The start took one early callback's word for the time: that is corrected,
+  // soon, and nothing after it.
+  EXPECT_LE(moved, s(0.0035));
+  EXPECT_LT(last_shift, 100);
 }
 
 TEST(SpeakerSync, AToneAboutToStartIsNotQuiet) {
-  // Drifted 3 ms late, with a tone starting within the block and its ring:
-  // wait for the tone to pass before correcting.
+  // Drifting late, with a tone starting within the block: no whole correction
+  // until the tone has passed, only the tiny ratio's.
   SpeakerSync sync;
-  ASSERT_TRUE(sync.check(0, s(100), kBlock));
+  ASSERT_TRUE(sync.check(0, s(100), kBlock).start);
   sync.part({static_cast<device::Time>(s(100.02)), static_cast<device::Time>(s(0.3)), 300});
   double position = s(100);
-  int jumps_before_tone_ends = 0;
   for (double t = 0.005; t < 0.3; t += 0.005) {
     position += kBlock * 0.99;
-    if (sync.check(position, s(100) + s(t), kBlock)) ++jumps_before_tone_ends;
+    const double shift = sync.check(position, s(100) + s(t), kBlock).shift;
+    EXPECT_LE(std::fabs(shift), SpeakerSync::kToneRatio * kBlock + 1) << t;
+    position += shift;
   }
-  EXPECT_EQ(jumps_before_tone_ends, 0);
 }
 
 }  // namespace

@@ -59,6 +59,51 @@ TEST(SpeakerSynth, SilentBeforeBetweenAndAfterParts) {
   EXPECT_GT(peak(s, 180 * 48, 210 * 48), 4000);
 }
 
+TEST(SpeakerSynth, ToneStraightAfterAnotherKeepsTheWaveRunning) {
+  // 1000 Hz (a half wave h of 24 samples) for 10.3 h, then 250 Hz (4 h) at once:
+  // the wave is high in its eleventh half wave, turns at 11 h as the first tone's
+  // would have, and only then runs at the new divisor (a restart would turn at 14.3 h).
+  const double h = (1193180 / 1000) * 48000.0 / 2386360.0;
+  const Time first = static_cast<Time>(10.3 * h * kPeriodsPerSample);
+  const auto both =
+      render({{kOrigin, first, 1000}, {kOrigin + first, ms(100), 250}}, kOrigin, 100 * 48);
+  const auto alone = render({{kOrigin, ms(100), 1000}}, kOrigin, 100 * 48);
+  const auto turn = static_cast<std::size_t>(11.5 * h);
+  EXPECT_TRUE(std::equal(both.begin(), both.begin() + turn, alone.begin()));
+  EXPECT_NE(both[static_cast<std::size_t>(12 * h)], alone[static_cast<std::size_t>(12 * h)]);
+  EXPECT_NEAR(measured_hz(both, 20 * 48, 100 * 48), speaker_hz(250), 0.01);
+}
+
+TEST(SpeakerSynth, ToneAfterSilenceStartsHigh) {
+  // After a rest long enough for the speaker to come to rest, the tone sounds as
+  // it does alone: from its own start, high.
+  const Time start = kOrigin + ms(150);
+  const auto after = render({{kOrigin, ms(20) + 77, 1000},
+                             {kOrigin + ms(20) + 77, start - kOrigin - ms(20) - 77, 0},
+                             {start, ms(50), 250}},
+                            kOrigin, 200 * 48);
+  const auto alone = render({{start, ms(50), 250}}, kOrigin, 200 * 48);
+  for (std::size_t i = 140 * 48; i < after.size(); ++i) ASSERT_NEAR(after[i], alone[i], 1) << i;
+}
+
+TEST(SpeakerSynth, LandingSweepFallsInPitch) {
+  // 151 tones of 3 fast ticks from 300 Hz down to 150: the frequency of each whole
+  // 65 ms window falls with the sweep, 294 Hz in the first, 168 in the last (restarting each tone
+  // high would hold it near 194 Hz, one rise a tone).
+  std::vector<SoundPart> parts;
+  const Time tone = 3 * device::kPeriodsPerFastTick;
+  for (int i = 0; i < 151; ++i) parts.push_back({kOrigin + i * tone, tone, 300 - i});
+  const auto s = render(parts, kOrigin, 800 * 48);
+  const std::size_t window = 65 * 48;
+  std::vector<double> hz;
+  for (std::size_t from = 0; from + window <= 151 * tone / kPeriodsPerSample; from += window)
+    hz.push_back(measured_hz(s, from, from + window));
+  ASSERT_EQ(hz.size(), 11u);
+  EXPECT_NEAR(hz.front(), 294.0, 3.0);
+  EXPECT_NEAR(hz.back(), 168.0, 4.0);
+  for (std::size_t i = 1; i < hz.size(); ++i) EXPECT_LT(hz[i], hz[i - 1] - 8.0) << i;
+}
+
 TEST(SpeakerSynth, BlockSplitRenderingEqualsOneShot) {
   // A sweep of short tones back to back, a rest, tones above hearing and at the
   // lowest pitch, and a part that began before the origin.

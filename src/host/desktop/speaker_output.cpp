@@ -71,11 +71,21 @@ bool SpeakerOutput::open(double volume, std::string& error) {
 }
 
 void SpeakerOutput::add(const device::SoundPart& part) {
-  if (device_ != 0) queue_.push(part);
+  if (device_ == 0) return;
+  queue_.push(part);
+  sound_end_ = std::max(sound_end_, part.start + part.length);
 }
 
 void SpeakerOutput::close() {
   if (device_ == 0) return;
+  const double asked = real_seconds();
+  const double present =
+      timeline_offset_.load(std::memory_order_acquire) + asked * device::kPeriodsPerSecond;
+  // The last block rendered still has to leave the device: one block more.
+  const double want = std::min(static_cast<double>(sound_end_), present) +
+                      2.0 * kBlock * device::kPeriodsPerSecond / SpeakerSynth::kSampleRate;
+  while (rendered_.load(std::memory_order_acquire) < want && real_seconds() - asked < kDrain)
+    SDL_Delay(2);
   SDL_PauseAudioDevice(device_, 1);
   SDL_CloseAudioDevice(device_);
   device_ = 0;
@@ -97,9 +107,12 @@ void SpeakerOutput::render(std::int16_t* out, std::size_t count) {
       timeline_offset_.load(std::memory_order_acquire) + real_seconds() * device::kPeriodsPerSecond;
   const double block =
       static_cast<double>(count) * device::kPeriodsPerSecond / SpeakerSynth::kSampleRate;
-  if (const auto origin = sync_.check(synth_.position(), SpeakerSync::target(timeline), block))
-    synth_.start_at(*origin);
+  const SpeakerSync::Step step =
+      sync_.check(synth_.position(), SpeakerSync::target(timeline), block);
+  if (step.start) synth_.start_at(*step.start);
+  if (step.shift != 0) synth_.shift(step.shift);
   synth_.render(out, count);
+  rendered_.store(synth_.position(), std::memory_order_release);
 }
 
 }  // namespace tumblex::host

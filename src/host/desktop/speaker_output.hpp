@@ -16,7 +16,8 @@ namespace tumblex::host {
 // renders the synthesiser a fixed latency behind that timeline.
 class SpeakerOutput {
  public:
-  static constexpr int kBlock = 240;  // samples per callback: 5 ms
+  static constexpr int kBlock = 240;     // samples per callback: 5 ms
+  static constexpr double kDrain = 0.3;  // s
 
   SpeakerOutput() = default;
   SpeakerOutput(const SpeakerOutput&) = delete;
@@ -33,7 +34,9 @@ class SpeakerOutput {
   void follow(double timeline_offset) {
     timeline_offset_.store(timeline_offset, std::memory_order_release);
   }
-  // Silences the speaker and lets the device go.
+  // Lets the speaker sound what the game has played up to its present (it runs a
+  // latency, and any drift of the device, behind), for at most kDrain; then
+  // silences it and lets the device go.
   void close();
 
  private:
@@ -45,6 +48,8 @@ class SpeakerOutput {
   SoundPartQueue queue_;
   SpeakerSync sync_;
   std::atomic<double> timeline_offset_{0.0};
+  std::atomic<double> rendered_{0.0};  // the speaker's position after its last block
+  device::Time sound_end_ = 0;         // game thread: the end of the last part handed over
 };
 
 }  // namespace tumblex::host

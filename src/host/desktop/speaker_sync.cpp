@@ -12,10 +12,6 @@ constexpr double periods(double seconds) {
   return seconds * device::kPeriodsPerSecond;
 }
 
-device::Time origin_at(double position) {
-  return static_cast<device::Time>(std::llround(std::max(0.0, position)));
-}
-
 }  // namespace
 
 double SpeakerSync::target(double timeline) {
@@ -34,36 +30,43 @@ void SpeakerSync::part(const device::SoundPart& part) {
 }
 
 bool SpeakerSync::quiet(double from, double to) {
-  const double ring = periods(kRing);
-  while (count_ > 0 && tones_[head_].end + ring < from) {
+  const double settle = periods(kSettle);
+  while (count_ > 0 && tones_[head_].end + settle < from) {
     head_ = (head_ + 1) % kSpans;
     --count_;
   }
   for (std::size_t i = 0; i < count_; ++i) {
     const Span& s = tones_[(head_ + i) % kSpans];
-    if (s.start - ring > to) break;
-    if (s.end + ring >= from) return false;
+    if (s.start - settle > to) break;
+    if (s.end + settle >= from) return false;
   }
   return true;
 }
 
-std::optional<device::Time> SpeakerSync::check(double position, double target, double block) {
+SpeakerSync::Step SpeakerSync::check(double position, double target, double block) {
   const double error = position - target;
-  if (!started_ || std::fabs(error) > periods(kJump)) {
+  if (!started_) {
     started_ = true;
     drift_ = 0;
-    return origin_at(target);
+    return {static_cast<device::Time>(std::llround(std::max(0.0, target))), 0};
+  }
+  if (std::fabs(error) > periods(kJump)) {
+    drift_ = 0;
+    return {std::nullopt, -error};
   }
   drift_ += (error - drift_) * kSmoothing;
-  const bool must = drift_ > periods(kEarlyDrift) || drift_ < -periods(kLateDrift);
-  if (!must && (std::fabs(drift_) <= periods(kQuietDrift) ||
-                !quiet(std::min(position, target), std::max(position, target) + block)))
-    return std::nullopt;
   // Corrected by the smoothed drift, not to this block's target: a callback's
   // own lateness is not the clock's.
-  const double origin = position - drift_;
-  drift_ = 0;
-  return origin_at(origin);
+  if (std::fabs(drift_) <= periods(kQuietDrift)) return {};
+  const double shifted = position - drift_;
+  const bool silent = quiet(std::min(position, shifted), std::max(position, shifted) + block);
+  if (!silent && std::fabs(drift_) <= periods(kToneDrift)) return {};
+  const double ratio = silent                          ? kQuietRatio
+                       : drift_ > periods(kEarlyDrift) ? kEarlyRatio
+                                                       : kToneRatio;
+  const double shift = std::clamp(-drift_, -ratio * block, ratio * block);
+  drift_ += shift;
+  return {std::nullopt, shift};
 }
 
 }  // namespace tumblex::host

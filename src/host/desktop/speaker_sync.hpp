@@ -9,23 +9,35 @@ namespace tumblex::host {
 
 // Keeps the speaker's render position a fixed latency behind the virtual
 // timeline as real time runs (the audio device's clock and the real clock drift
-// apart; the game stalls; the timeline re-anchors). A jump of the position is
-// heard within a tone, not in silence: so a small drift is corrected in a quiet
-// stretch, before the next tone starts; within a long sound only a drift that
-// would make the speaker late by too much, or render parts before the game has
-// made them, is corrected at once. Positions are in timer periods.
+// apart; the game stalls; the timeline re-anchors), without a cut: the speaker is
+// only ever shifted along the timeline, its filters and steps left as they are.
+// In a quiet stretch a drift is corrected by dropping or repeating samples of
+// silence, at most a tenth of each block, so a tune's rests keep most of their
+// length; within a sound only by a tiny ratio of the time rendered, which moves
+// the next edges of the wave and nothing else. Positions are in timer periods.
 class SpeakerSync {
  public:
   static constexpr double kLatency = 0.015;      // s behind the timeline
   static constexpr double kQuietDrift = 0.0015;  // s: corrected in a quiet stretch
-  static constexpr double kLateDrift = 0.012;    // s behind: corrected even within a tone
-  // s ahead: corrected even within a tone, as the speaker nears the game's present.
+  static constexpr double kQuietRatio = 0.1;     // of each quiet block, at most
+  static constexpr double kToneDrift = 0.003;    // s: corrected within a sound
+  // Within a sound the speaker runs this much faster or slower while it corrects.
+  static constexpr double kToneRatio = 0.005;
+  // s ahead: nearing the game's present, within a sound it corrects faster.
   static constexpr double kEarlyDrift = 0.006;
+  static constexpr double kEarlyRatio = 0.02;
   static constexpr double kJump = 0.100;  // s: the timeline jumped; follow at once
-  // A tone rings on through the speaker's filters for this long, s.
-  static constexpr double kRing = 0.010;
+  // A tone's last band-limited step settles this long after its end, s.
+  static constexpr double kSettle = 0.001;
   // Each block's drift weighs this much in the smoothed drift (callbacks jitter).
   static constexpr double kSmoothing = 0.1;
+
+  // What to do before rendering a block: start the speaker at `start` (the first
+  // block), or shift it along the timeline by `shift` periods.
+  struct Step {
+    std::optional<device::Time> start;
+    double shift = 0;
+  };
 
   // The render position the timeline asks for when it stands at `timeline`.
   static double target(double timeline);
@@ -33,8 +45,8 @@ class SpeakerSync {
   // A part the speaker was handed (only tones matter).
   void part(const device::SoundPart& part);
   // Before rendering a block of `block` periods from `position`, the timeline
-  // asking for `target`: the origin to start the speaker at, when it should jump.
-  std::optional<device::Time> check(double position, double target, double block);
+  // asking for `target`.
+  Step check(double position, double target, double block);
 
  private:
   struct Span {

@@ -7,16 +7,16 @@
 namespace tumblex::host {
 namespace {
 
-// The divisor is 1193180 / hz and the wave runs at 1193180 / divisor Hz, while
-// virtual time counts 1193182 periods a second. So a half wave lasts
-// divisor * 1193182 / 2386360 periods, which is divisor * 1200 / 59659 samples.
-// Edge positions are kept as exact fractions of a sample.
+// Virtual time counts 1193182 periods a second and the timer's wave runs at
+// 1193180 / divisor Hz, so a half wave lasts divisor x 1193182 / 2386360 periods:
+// in units of 1 / 1193180 period, divisor x 596591 of them. A sample lasts
+// 1193182 / 48000 periods: kUnitsPerSecond / 48000 units, kept as an exact fraction.
 constexpr std::uint64_t kToneClock = 1193180;
 constexpr std::int64_t kPeriodsPerSecond = 1193182;
-constexpr std::uint64_t kHalfWaveSamplesNum = 1200;
-constexpr std::int64_t kHalfWaveSamplesDen = 59659;
-constexpr std::uint64_t kHalfWavePeriodsNum = 596591;  // 1193182 / 2
-constexpr std::int64_t kFractionDenominator = kPeriodsPerSecond * kHalfWaveSamplesDen;
+constexpr std::int64_t kUnitsPerPeriod = 1193180;
+constexpr std::int64_t kHalfWaveUnits = 596591;  // per unit of divisor
+constexpr std::int64_t kUnitsPerSecond = kPeriodsPerSecond * kUnitsPerPeriod;
+constexpr std::int64_t kFractionDenominator = kUnitsPerSecond;
 
 constexpr double kHighPassHz = 120.0;
 constexpr double kLowPassHz = 4500.0;
@@ -115,92 +115,120 @@ void SpeakerSynth::add(const device::SoundPart& part) {
   if (part.hz <= 0) return;  // a rest: the speaker is off anyway
   const std::uint64_t divisor = kToneClock / static_cast<std::uint64_t>(part.hz);
   if (divisor == 0 || count_ == kQueueCapacity) return;
-  queue_[(head_ + count_) % kQueueCapacity] = Pending{start, end - start, divisor};
+  queue_[(head_ + count_) % kQueueCapacity] =
+      Pending{static_cast<std::int64_t>(start) * kUnitsPerPeriod,
+              static_cast<std::int64_t>(end) * kUnitsPerPeriod,
+              static_cast<std::int64_t>(divisor) * kHalfWaveUnits};
   ++count_;
-  if (!has_next_) find_next();
+  // The head part's end may now lead on into this one.
+  if (!has_next_ || next_.ends_part) find_next();
 }
 
 void SpeakerSynth::start_at(device::Time origin) {
-  origin_ = origin;
+  origin_ = static_cast<std::int64_t>(origin) * kUnitsPerPeriod;
   sample_ = 0;
   level_ = 0.0;
   residual_.fill(0.0);
   high_pass_in_ = high_pass_out_ = 0.0;
   low_z1_ = low_z2_ = 0.0;
   // The head part starts over on the new timeline.
-  n_ = 0;
-  at_end_ = false;
+  running_ = false;
+  high_ = false;
+  follows_on_ = false;
   if (count_ > 0) {
     const Pending& last = queue_[(head_ + count_ - 1) % kQueueCapacity];
-    queued_end_ = last.start + last.length;
+    queued_end_ = static_cast<device::Time>(last.end / kUnitsPerPeriod);
   } else {
     queued_end_ = 0;
   }
   find_next();
 }
 
-double SpeakerSynth::position() const {
-  return static_cast<double>(origin_) +
-         static_cast<double>(sample_) * static_cast<double>(kPeriodsPerSecond) / kSampleRate;
-}
-
-// The exact sample position of virtual time t plus `offset` / 59659 samples.
-SpeakerSynth::Edge SpeakerSynth::edge_at(device::Time t, std::uint64_t offset) const {
-  const auto periods = static_cast<std::int64_t>(t - origin_);
-  const std::int64_t scaled = periods * kSampleRate;
-  const std::int64_t whole = floor_div(scaled, kPeriodsPerSecond);
-  const std::int64_t rest = scaled - whole * kPeriodsPerSecond;
-  const auto offset_whole = static_cast<std::int64_t>(offset / kHalfWaveSamplesDen);
-  const auto offset_rest = static_cast<std::int64_t>(offset % kHalfWaveSamplesDen);
-  Edge e;
-  e.index = whole + offset_whole;
-  e.fraction = rest * kHalfWaveSamplesDen + offset_rest * kPeriodsPerSecond;
-  if (e.fraction >= kFractionDenominator) {
-    ++e.index;
-    e.fraction -= kFractionDenominator;
-  }
-  return e;
-}
-
-void SpeakerSynth::find_next() {
-  has_next_ = count_ > 0;
-  if (!has_next_) return;
-  const Pending& p = queue_[head_];
-  const std::uint64_t half_wave = p.divisor * kHalfWavePeriodsNum;
-  const std::uint64_t edges = (p.length * kToneClock + half_wave - 1) / half_wave;
-  if (!at_end_ && n_ == 0) {
-    // A part that began long before the render position (a late part, or a new
-    // origin): skip to the last edge whose step has wholly sounded, which sets the level.
-    const std::int64_t behind = sample_ - 2 * kSpan - edge_at(p.start, 0).index;
-    if (behind > 0) {
-      const std::uint64_t past = static_cast<std::uint64_t>(behind) * kHalfWaveSamplesDen /
-                                 (p.divisor * kHalfWaveSamplesNum);
-      if (past > 1) n_ = std::min(past - 1, edges);
-    }
-  }
-  if (!at_end_ && n_ < edges) {
-    next_ = edge_at(p.start, n_ * p.divisor * kHalfWaveSamplesNum);
-    // The timer's output starts high; with the speaker off the drive is low.
-    next_.level = n_ % 2 == 0 ? 1 : 0;
-    return;
-  }
-  at_end_ = true;
-  next_ = edge_at(p.start + p.length, 0);
-  next_.level = 0;
-}
-
-void SpeakerSynth::consume_next() {
-  if (!at_end_) {
-    ++n_;
-  } else {
-    head_ = (head_ + 1) % kQueueCapacity;
-    --count_;
-    n_ = 0;
-    at_end_ = false;
-  }
+void SpeakerSynth::shift(double periods) {
+  origin_ += static_cast<std::int64_t>(std::llround(periods * kUnitsPerPeriod));
   find_next();
 }
 
+double SpeakerSynth::position() const {
+  return static_cast<double>(origin_) / kUnitsPerPeriod +
+         static_cast<double>(sample_) * static_cast<double>(kPeriodsPerSecond) / kSampleRate;
+}
+
+std::int64_t SpeakerSynth::units_at_sample(std::int64_t sample) const {
+  const std::int64_t whole = floor_div(sample, kSampleRate);
+  const std::int64_t rest = sample - whole * kSampleRate;
+  return origin_ + whole * kUnitsPerSecond + rest * kUnitsPerSecond / kSampleRate;
+}
+
+// The exact sample position of the edge's time.
+void SpeakerSynth::place(Edge& e) const {
+  const std::int64_t units = e.at - origin_;
+  const std::int64_t seconds = floor_div(units, kUnitsPerSecond);
+  const std::int64_t scaled = (units - seconds * kUnitsPerSecond) * kSampleRate;
+  e.index = seconds * kSampleRate + scaled / kFractionDenominator;
+  e.fraction = scaled % kFractionDenominator;
+}
+
+void SpeakerSynth::find_next() {
+  // Edges earlier than this have wholly sounded: they are skipped in bulk.
+  const std::int64_t settled = units_at_sample(sample_ - 2 * kSpan);
+  for (;;) {
+    has_next_ = count_ > 0;
+    if (!has_next_) return;
+    const Pending& p = queue_[head_];
+    if (!running_) {
+      if (follows_on_) {
+        running_ = true;  // the wave runs on, its next edge still the last part's
+        continue;
+      }
+      // The timer's output starts high; with the speaker off the drive is low.
+      next_ = {p.start, 0, 0, 1, false};
+      break;
+    }
+    if (wave_next_ < settled && wave_next_ < p.end) {
+      // The last of the skipped edges is still applied: it sets the level.
+      const std::int64_t skipped = (std::min(settled, p.end) - wave_next_) / p.half_wave - 1;
+      if (skipped > 0) {
+        wave_next_ += skipped * p.half_wave;
+        if (skipped % 2 != 0) high_ = !high_;
+      }
+    }
+    if (wave_next_ < p.end) {
+      next_ = {wave_next_, 0, 0, high_ ? 0 : 1, false};
+      break;
+    }
+    if (count_ > 1 && queue_[(head_ + 1) % kQueueCapacity].start == p.end) {
+      // The next tone follows with no silence: no stop, the wave runs on.
+      head_ = (head_ + 1) % kQueueCapacity;
+      --count_;
+      running_ = false;
+      follows_on_ = true;
+      continue;
+    }
+    next_ = {p.end, 0, 0, 0, true};
+    break;
+  }
+  place(next_);
+}
+
+void SpeakerSynth::consume_next() {
+  const Pending& p = queue_[head_];
+  if (next_.ends_part) {
+    head_ = (head_ + 1) % kQueueCapacity;
+    --count_;
+    running_ = false;
+    follows_on_ = false;
+  } else if (!running_) {
+    running_ = true;
+    high_ = true;
+    follows_on_ = false;
+    wave_next_ = p.start + p.half_wave;
+  } else {
+    high_ = !high_;
+    wave_next_ += p.half_wave;
+  }
+  find_next();
+}
 void SpeakerSynth::apply(const Edge& e) {
   const double delta = e.level - level_;
   if (delta == 0.0) return;
@@ -237,7 +265,7 @@ void SpeakerSynth::render(std::int16_t* out, std::size_t count) {
       Edge e = next_;
       consume_next();
       // Edges at the same instant (one part's end, the next one's start) make one step.
-      while (has_next_ && next_.index == e.index && next_.fraction == e.fraction) {
+      while (has_next_ && next_.at == e.at) {
         e.level = next_.level;
         consume_next();
       }

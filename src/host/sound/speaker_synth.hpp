@@ -11,7 +11,10 @@ namespace tumblex::host {
 // wave at 1193180 / divisor Hz (divisor the whole part of 1193180 / hz), built
 // from band-limited steps at the wave's exact edges, then shaped like a small
 // speaker (high-pass near 120 Hz, low-pass near 4.5 kHz). Silent between parts.
-// Knows nothing of any audio device; the same input gives the same samples.
+// As the timer does when only its count is rewritten, a tone that follows another
+// with no silence between keeps the wave running, its divisor taking over at the
+// next edge; a tone after silence starts high. Knows nothing of any audio device;
+// the same input gives the same samples.
 class SpeakerSynth {
  public:
   static constexpr int kSampleRate = 48000;
@@ -26,8 +29,13 @@ class SpeakerSynth {
   // Renders the next `count` samples. Sample k of the stream lies at virtual time
   // origin + k * 1193182 / 48000 periods, origin being set by start_at.
   void render(std::int16_t* out, std::size_t count);
-  // Sets the virtual time (in timer periods) of the next sample to render.
+  // Starts afresh, the next sample to render at virtual time `origin` (timer
+  // periods): filters at rest, the queued parts starting over.
   void start_at(device::Time origin);
+  // Moves the virtual time of the next sample by `periods` (dropping or repeating
+  // that much of the timeline) without touching the filters or the steps in
+  // flight: in silence it cannot be heard, within a tone only its next edges move.
+  void shift(double periods);
   // The virtual time of the next sample to render.
   double position() const;
 
@@ -42,19 +50,25 @@ class SpeakerSynth {
   // queue full is dropped.
   static constexpr std::size_t kQueueCapacity = 1024;
 
+  // Times are kept exactly, in units of 1 / 1193180 timer period: a half wave
+  // of divisor d lasts d x 596591 of them.
   struct Pending {
-    device::Time start = 0;
-    device::Time length = 0;
-    std::uint64_t divisor = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t half_wave = 0;
   };
-  // A change of the speaker's drive level at sample index + fraction / kFractionDenominator.
+  // A change of the speaker's drive level at time `at`, which falls on sample
+  // index + fraction / kFractionDenominator.
   struct Edge {
+    std::int64_t at = 0;
     std::int64_t index = 0;
     std::int64_t fraction = 0;
     int level = 0;
+    bool ends_part = false;
   };
 
-  Edge edge_at(device::Time t, std::uint64_t offset) const;
+  std::int64_t units_at_sample(std::int64_t sample) const;
+  void place(Edge& e) const;
   // Finds the next edge of the queued parts (has_next_ tells whether there is one).
   void find_next();
   void consume_next();
@@ -67,13 +81,17 @@ class SpeakerSynth {
   std::size_t count_ = 0;
   device::Time queued_end_ = 0;  // the end of the last part added
 
-  // Where the walk through the head part is: its wave edge n_, or its end.
-  std::uint64_t n_ = 0;
-  bool at_end_ = false;
+  // The walk through the head part: whether its wave runs yet, the level the
+  // wave has after the edges walked, the time of its next edge; and whether the
+  // head part goes on from the one before it without a stop of the wave.
+  bool running_ = false;
+  bool high_ = false;
+  std::int64_t wave_next_ = 0;
+  bool follows_on_ = false;
   bool has_next_ = false;
   Edge next_;
 
-  device::Time origin_ = 0;
+  std::int64_t origin_ = 0;               // units: the time of sample 0
   std::int64_t sample_ = 0;               // the index of the next sample to render
   double level_ = 0.0;                    // the drive level once every applied step has settled
   std::array<double, kRing> residual_{};  // what the steps in flight add to level_

@@ -105,7 +105,13 @@ void AudioOut::add(const device::SoundPart& part) {
 }
 
 void AudioOut::resync(double target) {
-  synth_->start_at(static_cast<device::Time>(std::max(0.0, target - kSetBehind)));
+  // Later settings only shift the synth along the timeline: no cut, the filters
+  // and the steps in flight stay as they are.
+  const double at = std::max(0.0, target - kSetBehind);
+  if (synced_)
+    synth_->shift(at - synth_->position());
+  else
+    synth_->start_at(static_cast<device::Time>(at));
   synced_ = true;
 }
 
