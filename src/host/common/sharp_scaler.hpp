@@ -1,0 +1,79 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tumblex::host {
+
+// The sharp-bilinear picture: the 320 x 200 indexed screen widened by nearest
+// neighbour to whole steps (step_w x step_h, multiples of 320 and 200), then that
+// smoothed linearly to the picture's w x h, with the arithmetic of SDL's
+// software stretch as its SIMD form does it (7-bit weights, down first, then
+// across, the sum down kept whole until the end; each byte of a pixel on its
+// own), so it gives the very pixels the software renderer gave.
+// Pixels are 32-bit words blended byte by byte: the palette may be packed in
+// any byte order. Knows nothing of any window.
+//
+// Drawing is incremental: each screen row's widened pixels are kept; a draw
+// widens again only the screen rows that changed since the last, writes only
+// the picture rows that come from them, and blends only the picture rows that
+// fall between two screen rows. Planned for a size once; drawing allocates nothing.
+class SharpScaler {
+ public:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 200;
+
+  // Rows [first, end) of the picture.
+  struct Band {
+    int first = 0;
+    int end = 0;
+  };
+
+  // Plans a picture of w x h from whole steps of step_w x step_h.
+  void plan(int w, int h, int step_w, int step_h);
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+  // Draws the screen (kWidth x kHeight palette indices) through `palette` (256
+  // words) into `out` (rows `pitch` words apart): every row with `all` (or the
+  // first draw after plan), else only what changed since the last draw. Returns
+  // the bands of picture rows written, valid until the next call.
+  std::span<const Band> draw(const std::uint8_t* screen, const std::uint32_t* palette,
+                             std::uint32_t* out, std::ptrdiff_t pitch, bool all = false);
+
+ private:
+  // A row or column of the picture: from screen row/column `a` (weight 128 - f)
+  // and `b` (weight f), f in 0..128 sevenths; f = 0 is a plain copy of `a`.
+  struct Tap {
+    int a = 0;
+    int b = 0;
+    int f = 0;
+  };
+  void widen(const std::uint32_t* source, std::uint32_t* out) const;
+  // Across from the unrounded sums down of a row that blends two screen rows.
+  void widen_sums(const std::uint64_t* sums, std::uint32_t* out) const;
+
+  int w_ = 0;
+  int h_ = 0;
+  std::vector<Tap> rows_;
+  std::vector<Tap> columns_;
+  std::vector<std::uint32_t> widened_;  // kHeight rows of w_ pixels
+  std::vector<std::uint8_t> last_;      // the screen of the last draw
+  std::vector<std::uint32_t> line_;     // a screen row through the palette
+  std::vector<std::uint64_t> sums_;     // sums down of two screen rows, 16 bits a byte
+  std::vector<std::uint32_t> palette_;  // of the last draw
+  std::vector<Band> bands_;
+  bool fresh_ = true;  // nothing drawn since plan
+};
+
+// Blends two pixels byte by byte: ((128 - f) x a + f x b) / 128, rounded down.
+inline std::uint32_t blend_pixels(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+  const std::uint32_t g = 128 - f;
+  const std::uint32_t even = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 7) & 0x00FF00FFu;
+  const std::uint32_t odd =
+      ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 7) & 0x00FF00FFu;
+  return even | (odd << 8);
+}
+
+}  // namespace tumblex::host
