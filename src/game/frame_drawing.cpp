@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/game.hpp"
 
 namespace tumblex::game {
@@ -16,10 +18,16 @@ void Game::erase_box(float x1, float y1, float x2, float y2) {
 }
 
 void Game::draw_star_layer(StarLayer& layer, float speed) {
-  auto& m = machine_;
+  // Each star's erasing box and then its dot, in the layer's order; then the moves.
+  std::array<float, 6 * kStarsPerLayer> coords;
+  float* c = coords.data();
+  for (const auto& star : layer) {
+    c[0] = star.x - 1, c[1] = star.y - 1, c[2] = star.x + 1, c[3] = star.y + 1;
+    c[4] = star.x, c[5] = star.y;
+    c += 6;
+  }
+  machine_.fill_boxes_with_dots(coords, kBlack, kWhite);
   for (auto& star : layer) {
-    erase_box(star.x - 1, star.y - 1, star.x + 1, star.y + 1);
-    m.set_pixel(star.x, star.y, kWhite);
     star.y = star.y + speed;
     if (star.y >= kStarWrapLimit) star.y = kStarWrapTo;
   }
