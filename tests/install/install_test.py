@@ -10,6 +10,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 import zlib
 
 SIZES = (16, 32, 48, 64, 128, 256)
@@ -157,6 +158,18 @@ def main():
                f"{usr}/share/metainfo/{app}.metainfo.xml"], "appstreamcli validate")
         quiet(["appstreamcli", "validate-tree", "--no-net", "--no-color", "--pedantic", root],
               "appstreamcli validate-tree")
+
+        # One application id throughout, and the program's own version in the metadata.
+        entry = dict(l.rstrip("\n").split("=", 1)
+                     for l in open(f"{usr}/share/applications/{app}.desktop")
+                     if "=" in l)
+        assert entry["Icon"] == app and entry["Exec"].split()[0] == "tumblex", entry
+        meta = ET.parse(f"{usr}/share/metainfo/{app}.metainfo.xml").getroot()
+        assert meta.findtext("id") == app and meta.findtext("launchable") == f"{app}.desktop"
+        version = subprocess.run([f"{usr}/bin/tumblex", "--version"], capture_output=True,
+                                 text=True, check=True).stdout.split()[-1]
+        releases = [r.get("version") for r in meta.iter("release")]
+        assert releases[:1] == [version], f"metadata releases {releases}, program {version}"
 
         expected = ringed_ship()
         for size in SIZES:
