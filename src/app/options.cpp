@@ -25,13 +25,15 @@ int parse_options(int argc, char** argv, Options& options) {
       ->needs(headless);
   cli.add_option("--trace", options.trace, "Write the run's trace (JSON Lines) to FILE")
       ->type_name("FILE");
-  cli.add_option("--shots", options.shots, "Write PNG pictures of the run into DIR")
-      ->type_name("DIR");
+  auto* shots = cli.add_option("--shots", options.shots,
+                               "Write PNG pictures of the run into DIR (none there yet)");
+  shots->type_name("DIR");
   std::string frames;
   auto* shot_frames = cli.add_option("--shot-frames", frames,
                                      "Also picture the end of these frames of play, e.g. 1,50,200");
-  shot_frames->type_name("LIST");
-  cli.add_option("--wav", options.wav, "Render the run's sound to a 48 kHz WAV file")
+  shot_frames->type_name("LIST")->needs(shots);
+  cli.add_option("--wav", options.wav,
+                 "Render the run's sound to a 48 kHz WAV file (- for standard output)")
       ->type_name("FILE")
       ->needs(headless);
   cli.add_option("--stamp", options.stamp,

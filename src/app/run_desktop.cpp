@@ -14,7 +14,9 @@
 #include "host/common/key_script.hpp"
 #include "host/common/live_keys.hpp"
 #include "host/common/run_claims.hpp"
+#include "host/common/run_files.hpp"
 #include "host/common/script_keys.hpp"
+#include "host/common/share_link.hpp"
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/desktop/desktop_host.hpp"
@@ -45,6 +47,14 @@ std::string capture_dir() {
 int run_desktop(const Options& options) {
   host::catch_stop_signals();
   std::string error;
+  // Every input read and every output checked before a window opens or any output
+  // is opened.
+  host::RunFiles files;
+  if (!options.replay.empty() && !host::is_share_link(options.replay))
+    files.input(options.replay, "the replay");
+  if (!options.record.empty()) files.output(options.record, "the recording");
+  if (!options.trace.empty()) files.output(options.trace, "the trace");
+  if (!files.check(error)) return fail(error, 2);
   std::optional<host::KeyScript> script;
   std::uint64_t start = 0;
   if (!options.replay.empty()) {
@@ -54,14 +64,9 @@ int run_desktop(const Options& options) {
   } else {
     start = host::local_start_tick();
   }
-  host::KeyRecorder recorder;
-  if (!options.record.empty() && !recorder.open(options.record, start, error))
-    return fail(error, 2);
   host::Shots shots;
   if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
     return fail(error, 2);
-  host::TraceFile trace;
-  if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
 
   host::SdlSession sdl;
   if (!sdl.start(error)) return no_display(error);
@@ -69,6 +74,12 @@ int run_desktop(const Options& options) {
   const host::WindowOptions shape{
       options.scale, {options.square_pixels, options.integer_scale}, options.fullscreen};
   if (!window.open(shape, error)) return no_display(error);
+
+  host::KeyRecorder recorder;
+  if (!options.record.empty() && !recorder.open(options.record, start, error))
+    return fail(error, 2);
+  host::TraceFile trace;
+  if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
   host::SpeakerOutput speaker;
   if (!options.mute && !speaker.open(options.volume / 100.0, error))
     std::fprintf(stderr, "tumblex: %s; playing on without sound\n", error.c_str());
@@ -94,10 +105,14 @@ int run_desktop(const Options& options) {
   }
   const int status = run_game(machine);
   speaker.close();
-  if (recorder.on()) recorder.add_lines(host::format_claims(claims.finish(program_version())));
-  if (!recorder.close(error)) return fail(error, 1);
-  if (!trace.close(error)) return fail(error, 1);
+  // A failed output fails the session: none of its files takes an old one's place.
+  if (recorder.failed()) return fail(recorder.error(), 1);
+  if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
+  if (recorder.on() &&
+      !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
+    return fail(recorder.error(), 1);
+  if (!trace.settle(error) || !recorder.close(error) || !trace.close(error)) return fail(error, 1);
   return status;
 }
 

@@ -8,10 +8,16 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "device/machine.hpp"
+#include "game/program_flow.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/output_file.hpp"
 #include "host/common/run_claims.hpp"
+#include "host/common/run_files.hpp"
+#include "host/common/run_until_halt.hpp"
+#include "host/common/share_link.hpp"
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/headless/headless_host.hpp"
@@ -19,19 +25,59 @@
 #include "host/sound/wav_file.hpp"
 
 namespace tumblex::app {
+namespace {
+
+// Where the run's sound starts and ends: a run with no outputs of its own finds
+// out, before anything is written.
+std::pair<device::Time, device::Time> sound_of_run(const host::KeyScript& script) {
+  host::HeadlessHost host(script);
+  device::Machine machine(host, script.start);
+  host::run_until_halt(machine, game::run_program);
+  return {device::start_of_tick(machine.start_tick()),
+          std::max(machine.now(), machine.sound_end())};
+}
+
+std::string too_long(device::Time from, device::Time to) {
+  const auto seconds = static_cast<unsigned long long>((to - from) / device::kPeriodsPerSecond);
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "the run's sound lasts %llu:%02llu:%02llu, more than a WAV file's 4 GiB can "
+                "hold (at most 12:25:39)",
+                seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+}  // namespace
 
 int run_headless(const Options& options) {
   std::string error;
+  // Every input read and every output checked before any output is opened.
+  host::RunFiles files;
+  if (!host::is_share_link(options.keys)) files.input(options.keys, "the key script");
+  if (!options.trace.empty()) files.output(options.trace, "the trace");
+  if (!options.wav.empty()) files.output(options.wav, "the sound");
+  // Stamping a script in place is safe: it is read again and then replaced whole.
+  if (!options.stamp.empty()) files.output(options.stamp, "the stamped script", true);
+  if (!files.check(error)) return fail(error, 2);
   std::string link_text;
   const auto script = load_script(options.keys, error, &link_text);
   if (!script) return fail(error, 2);
   host::Shots shots;
   if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
     return fail(error, 2);
+  std::uint64_t samples = 0;
+  if (!options.wav.empty()) {
+    const auto [from, to] = sound_of_run(*script);
+    samples = host::sound_samples(from, to);
+    if (samples > host::WavFile::kMaxSamples)
+      return fail("cannot write the sound " + options.wav + ": " + too_long(from, to), 2);
+  }
+
+  host::remove_unfinished_outputs_on_signals();
   host::TraceFile trace;
   if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
   host::WavFile wav;
-  if (!options.wav.empty() && !wav.open(options.wav, error)) return fail(error, 2);
+  if (!options.wav.empty() && !wav.open(options.wav, samples, error)) return fail(error, 2);
 
   host::SoundRecording sound;
   host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);
@@ -43,16 +89,19 @@ int run_headless(const Options& options) {
     machine.trace().attach(&trace);
   }
   const int status = run_game(machine);
+  // A failed output fails the run: none of its files takes an old one's place.
+  if (trace.failed()) return fail(trace.error(), 1);
+  if (!shots.error().empty()) return fail(shots.error(), 1);
+  if (!options.wav.empty())
+    host::render_sound(
+        sound.parts(), device::start_of_tick(machine.start_tick()),
+        std::max(machine.now(), machine.sound_end()),
+        [&wav](std::span<const std::int16_t> block) { return wav.write(block); });
+  if (!trace.settle(error) || !wav.settle(error)) return fail(error, 1);
   if (!options.stamp.empty() && !stamp_file(options.keys, link_text, *script,
                                             claims.finish(program_version()), options.stamp, error))
     return fail(error, 1);
-  if (!options.wav.empty())
-    host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
-                       std::max(machine.now(), machine.sound_end()),
-                       [&wav](std::span<const std::int16_t> block) { wav.write(block); });
-  if (!wav.close(error)) return fail(error, 1);
-  if (!trace.close(error)) return fail(error, 1);
-  if (!shots.error().empty()) return fail(shots.error(), 1);
+  if (!trace.close(error) || !wav.close(error)) return fail(error, 1);
   return status;
 }
 

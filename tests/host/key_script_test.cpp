@@ -52,7 +52,10 @@ TEST(KeyScript, ErrorsNameTheLine) {
       {"end 10\n# a comment after end is fine\nend 11\n", 3, "follow the end"},
       {"bogus 10\n", 1, "whole number"},
       {" # not a comment: it does not start the line\n", 1, "two fields"},
-      {"99999999999999999999 space\n", 1, "whole number"},
+      {"99999999999999999999 space\n", 1, "too large"},
+      {"1000000000001 space\n", 1, "too large"},
+      {"end 99999999999999999999\n", 1, "too large"},
+      {"10 esc\nend 5\n", 2, "before the last key's tick 10"},
       {"chr256 a\n", 1, "whole number"},
       {"5 chr256\n", 1, "unknown key"},
       {"5 chr065\n", 1, "unknown key"},
@@ -63,6 +66,23 @@ TEST(KeyScript, ErrorsNameTheLine) {
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_NE(error.what.find(c.says), std::string::npos) << c.text << " -> " << error.what;
   }
+}
+
+TEST(KeyScript, AnErrorQuotesAtMost40CharactersOfTheToken) {
+  ScriptError error;
+  const std::string key(5000, 'q');
+  EXPECT_FALSE(parse_key_script("5 " + key + "\n", error));
+  EXPECT_EQ(error.what, "unknown key \"" + key.substr(0, 40) + "\"...");
+  EXPECT_FALSE(parse_key_script("5 q\x01\n", error));
+  EXPECT_EQ(error.what, "unknown key \"q\\x01\"");
+}
+
+TEST(KeyScript, TheEndTickMayEqualTheLastKeysTickAndLeadingZerosAreFine) {
+  ScriptError error;
+  const auto s = parse_key_script("0005 space\nend 00000000000000005\n", error);
+  ASSERT_TRUE(s) << error.what;
+  EXPECT_EQ(s->events[0].tick, 5u);
+  EXPECT_EQ(s->end, 5u);
 }
 
 TEST(KeyScript, MissingFileIsAOneLineError) {

@@ -29,6 +29,7 @@ Samples render_all(const std::vector<SoundPart>& parts, Time from, Time to) {
   Samples out;
   host::render_sound(parts, from, to, [&](std::span<const std::int16_t> block) {
     out.insert(out.end(), block.begin(), block.end());
+    return true;
   });
   return out;
 }

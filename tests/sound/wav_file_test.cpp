@@ -31,11 +31,11 @@ TEST(WavFile, WritesA48kHzMono16BitHeaderAndLittleEndianSamples) {
   const auto path = std::filesystem::path(testing::TempDir()) / "wav_file_test.wav";
   host::WavFile wav;
   std::string error;
-  ASSERT_TRUE(wav.open(path.string(), error)) << error;
+  ASSERT_TRUE(wav.open(path.string(), 6, error)) << error;
   const std::vector<std::int16_t> first = {0, 1, -1, 32767};
   const std::vector<std::int16_t> second = {-32768, 0x1234};
-  wav.write(first);
-  wav.write(second);
+  EXPECT_TRUE(wav.write(first));
+  EXPECT_TRUE(wav.write(second));
   ASSERT_TRUE(wav.close(error)) << error;
 
   const auto b = read_file(path);
@@ -62,7 +62,7 @@ TEST(WavFile, EmptyFileIsAValidHeader) {
   const auto path = std::filesystem::path(testing::TempDir()) / "wav_file_empty.wav";
   host::WavFile wav;
   std::string error;
-  ASSERT_TRUE(wav.open(path.string(), error)) << error;
+  ASSERT_TRUE(wav.open(path.string(), 0, error)) << error;
   ASSERT_TRUE(wav.close(error)) << error;
   const auto b = read_file(path);
   ASSERT_EQ(b.size(), 44u);
@@ -75,23 +75,35 @@ TEST(WavFile, UnwritablePathIsOneLineNamingTheFileAndWhy) {
   const std::string path = "/nonexistent-dir/out.wav";
   host::WavFile wav;
   std::string error;
-  EXPECT_FALSE(wav.open(path, error));
+  EXPECT_FALSE(wav.open(path, 10, error));
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
   EXPECT_TRUE(wav.close(error));  // nothing open: nothing lost
 }
 
-TEST(WavFile, FailedWriteIsReportedOnClose) {
+TEST(WavFile, FailedWriteIsReportedAtOnceWithItsReason) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   host::WavFile wav;
   std::string error;
-  ASSERT_TRUE(wav.open("/dev/full", error)) << error;  // buffered: the header fits
-  const std::vector<std::int16_t> samples(100000, 5);
-  wav.write(samples);
-  EXPECT_FALSE(wav.close(error));
+  // The header goes out at once: a full device is known before any sample is made.
+  EXPECT_FALSE(wav.open("/dev/full", 100000, error));
   EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
   EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+}
+
+TEST(WavFile, ASoundPastWhatTheHeaderCanCountIsRefused) {
+  const auto path = std::filesystem::path(testing::TempDir()) / "wav_file_long.wav";
+  host::WavFile wav;
+  std::string error;
+  EXPECT_FALSE(wav.open(path.string(), host::WavFile::kMaxSamples + 1, error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_TRUE(wav.open(path.string(), host::WavFile::kMaxSamples, error)) << error;
+  const auto b = read_file(path.string() + ".part");
+  EXPECT_EQ(u32(b, 4), 0xFFFFFFFFu - 1);  // RIFF size: 36 + an even data size
+  wav.close(error);                       // fewer samples than promised: not put in place
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

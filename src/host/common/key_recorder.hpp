@@ -1,31 +1,37 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "device/key.hpp"
+#include "host/common/output_file.hpp"
 
 namespace tumblex::host {
 
-// Writes a session as a key script while it is played, one flushed line per
-// press, so the file is complete and valid whenever the program stops.
+// Writes a session as a key script while it is played. The recording grows in
+// FILE.part, each press handed to the system at once, so that after a crash it
+// holds every press made; close() puts it in place as FILE.
 class KeyRecorder {
  public:
-  ~KeyRecorder();
+  // Writes the heading; false with the reason when it cannot be written.
   bool open(const std::string& path, std::uint64_t start_tick, std::string& error);
-  bool on() const { return file_ != nullptr; }
-  // A press delivered at a tick counted from the start of the run.
-  void add(std::uint64_t tick, const device::KeyPress& press);
+  bool on() const { return file_.on(); }
+  // A press delivered at a tick counted from the start of the run; false once a
+  // write has failed (error() says why).
+  bool add(std::uint64_t tick, const device::KeyPress& press);
+  // The tick the session stopped at: the last key line, so the recording replays to it.
+  bool end(std::uint64_t tick);
   // Lines added at the end of the session (its claims), before it is closed.
-  void add_lines(std::string_view text);
-  // Closes the file; false (with `error`) if a line could not be written.
-  bool close(std::string& error);
+  bool add_lines(std::string_view text);
+  bool failed() const { return file_.failed(); }
+  std::string error() const { return file_.error(); }
+  // Puts the recording in place; false (with `error`) if a line could not be written.
+  bool close(std::string& error) { return file_.finish(error); }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  bool failed_ = false;
+  bool line(std::string_view text);
+
+  OutputFile file_{"the recording"};
 };
 
 }  // namespace tumblex::host

@@ -1,12 +1,12 @@
 #include "host/common/key_script.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "device/key_names.hpp"
 #include "device/virtual_time.hpp"
@@ -33,18 +33,25 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
-std::optional<std::uint64_t> whole_number(std::string_view s) {
-  if (s.empty() || s.size() > 13) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (v > kLargestTick) return std::nullopt;
-  return v;
+enum class Number { ok, not_whole, too_large };
+
+// A tick: digits only, at most kLargestTick.
+Number whole_number(std::string_view s, std::uint64_t& v) {
+  if (s.empty()) return Number::not_whole;
+  for (char c : s)
+    if (c < '0' || c > '9') return Number::not_whole;
+  while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
+  if (s.size() > 13) return Number::too_large;
+  v = 0;
+  for (char c : s) v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  return v > kLargestTick ? Number::too_large : Number::ok;
 }
 
+// The token as an error line shows it: its first 40 characters, escaped.
 std::string quoted(std::string_view s) {
+  constexpr std::size_t kShown = 40;
+  const bool cut = s.size() > kShown;
+  if (cut) s = s.substr(0, kShown);
   std::string out = "\"";
   for (char c : s) {
     const auto u = static_cast<unsigned char>(c);
@@ -56,7 +63,45 @@ std::string quoted(std::string_view s) {
       out += c;
     }
   }
-  return out + "\"";
+  return out + (cut ? "\"..." : "\"");
+}
+
+std::string tick_problem(std::string_view what, std::string_view token, Number n) {
+  return std::string(what) + " " + quoted(token) +
+         (n == Number::too_large ? " is too large (at most 1000000000000)"
+                                 : " is not a whole number");
+}
+
+// Reads a regular file or a pipe whole; anything else, or a failed read, is an error.
+bool read_input(const std::string& path, std::string& text, std::string& why) {
+  const bool standard = path == "-";
+  const int fd = standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    why = standard && errno == EBADF ? "it is closed" : std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  if (S_ISDIR(st.st_mode)) {
+    why = "it is a folder";
+    ok = false;
+  } else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    why = ::isatty(fd) ? "it is a terminal, not a file or a pipe" : "it is not a file or a pipe";
+    ok = false;
+  }
+  char block[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ok = false;
+    }
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  if (!standard) ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -85,26 +130,29 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
     if (fields.size() != 2)
       return fail("expected two fields (a tick and a key, or start/end and a tick), got " +
                   std::to_string(fields.size()));
+    std::uint64_t tick = 0;
     if (fields[0] == "start") {
       if (any_statement) return fail("start must be the first statement");
-      const auto start = whole_number(fields[1]);
-      if (!start || *start >= device::kTicksPerDay)
+      if (whole_number(fields[1], tick) != Number::ok || tick >= device::kTicksPerDay)
         return fail("start tick " + quoted(fields[1]) + " is not a whole number from 0 to 1573039");
-      script.start = *start;
+      script.start = tick;
     } else if (fields[0] == "end") {
-      const auto end = whole_number(fields[1]);
-      if (!end) return fail("end tick " + quoted(fields[1]) + " is not a whole number");
-      script.end = *end;
+      if (const Number n = whole_number(fields[1], tick); n != Number::ok)
+        return fail(tick_problem("end tick", fields[1], n));
+      if (!script.events.empty() && tick < script.events.back().tick)
+        return fail("end tick " + std::to_string(tick) + " is before the last key's tick " +
+                    std::to_string(script.events.back().tick));
+      script.end = tick;
       ended = true;
     } else {
-      const auto tick = whole_number(fields[0]);
-      if (!tick) return fail("tick " + quoted(fields[0]) + " is not a whole number");
-      if (!script.events.empty() && *tick < script.events.back().tick)
-        return fail("tick " + std::to_string(*tick) + " is smaller than the previous tick " +
+      if (const Number n = whole_number(fields[0], tick); n != Number::ok)
+        return fail(tick_problem("tick", fields[0], n));
+      if (!script.events.empty() && tick < script.events.back().tick)
+        return fail("tick " + std::to_string(tick) + " is smaller than the previous tick " +
                     std::to_string(script.events.back().tick));
       const auto press = device::key_from_name(fields[1]);
       if (!press) return fail("unknown key " + quoted(fields[1]));
-      script.events.push_back({*tick, *press});
+      script.events.push_back({tick, *press});
     }
     any_statement = true;
   }
@@ -114,25 +162,10 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
 std::optional<KeyScript> load_key_script(const std::string& path, std::string& message) {
   std::string text;
   const std::string shown = path == "-" ? std::string("standard input") : path;
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      message = shown + ": cannot read the key script";
-      return std::nullopt;
-    }
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      message = shown + ": cannot read the key script: " + std::strerror(errno);
-      return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-      message = shown + ": cannot read the key script";
-      return std::nullopt;
-    }
-    text = buffer.str();
+  std::string why;
+  if (!read_input(path, text, why)) {
+    message = shown + ": cannot read the key script: " + why;
+    return std::nullopt;
   }
   ScriptError error;
   auto script = parse_key_script(text, error);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/halt.hpp"
+
 namespace tumblex::host {
 
 void LiveKeys::player_pressed(const device::KeyPress& press) {
@@ -14,7 +16,9 @@ void LiveKeys::player_pressed(const device::KeyPress& press) {
 
 void LiveKeys::deliver(device::Machine& machine, device::Time at, const device::KeyPress& press) {
   machine.press(press);
-  if (recorder_ != nullptr) recorder_->add(device::tick_of(at) - machine.start_tick(), press);
+  // A session that is not being kept stops at once (the recorder says why).
+  if (recorder_ != nullptr && !recorder_->add(device::tick_of(at) - machine.start_tick(), press))
+    throw device::Halt{1, nullptr};
 }
 
 bool LiveKeys::time_moves(device::Machine& machine, device::Time from, device::Time to) {

@@ -26,9 +26,12 @@ void on_png_warning(png_structp, png_const_charp) {}
 
 bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
                        const device::Palette& palette, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Written beside its place and renamed into it: never a cut picture under its name.
+  const std::string temp = path + ".part";
+  std::FILE* file = std::fopen(temp.c_str(), "wbx");
   if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": " +
+            (errno == EEXIST ? temp + " is in the way" : std::string(std::strerror(errno)));
     return false;
   }
   PngFailure failure;
@@ -38,12 +41,14 @@ bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
     std::fclose(file);
+    std::remove(temp.c_str());
     error = "cannot write " + path + ": out of memory";
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+    std::remove(temp.c_str());
     error = "cannot write " + path + ": " + failure.message;
     return false;
   }
@@ -58,8 +63,12 @@ bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
     png_write_row(png, pixels.data() + y * device::kScreenWidth);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  int closing = std::fflush(file) == 0 ? 0 : errno;
+  if (std::fclose(file) != 0 && closing == 0) closing = errno;
+  if (closing == 0 && std::rename(temp.c_str(), path.c_str()) != 0) closing = errno;
+  if (closing != 0) {
+    error = "cannot write " + path + ": " + std::strerror(closing);
+    std::remove(temp.c_str());
     return false;
   }
   return true;

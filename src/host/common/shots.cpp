@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "device/halt.hpp"
 #include "device/palette.hpp"
 #include "host/common/png_image.hpp"
 
@@ -21,6 +22,18 @@ bool Shots::open(const std::string& dir, std::vector<int> frames, std::string& e
     error = "the shots directory " + dir + " is not writable";
     return false;
   }
+  // One folder never mixes two runs' pictures, and none of the player's is replaced.
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!is_picture_name(name)) continue;
+    error = "the shots directory " + dir + " already holds pictures of a run (" + name +
+            "); empty it or choose another";
+    return false;
+  }
+  if (ec) {
+    error = "cannot read the shots directory " + dir + ": " + ec.message();
+    return false;
+  }
   dir_ = dir;
   frames_ = std::move(frames);
   std::sort(frames_.begin(), frames_.end());
@@ -31,10 +44,8 @@ void Shots::write(const device::Display& display, std::string_view what) {
   char name[64];
   std::snprintf(name, sizeof name, "%04d-%.*s.png", ++count_, static_cast<int>(what.size()),
                 what.data());
-  std::string error;
-  if (!write_indexed_png(dir_ + "/" + name, display.pixels(), device::default_palette(), error) &&
-      error_.empty())
-    error_ = error;
+  if (!write_indexed_png(dir_ + "/" + name, display.pixels(), device::default_palette(), error_))
+    throw device::Halt{1, nullptr};
 }
 
 void Shots::wait_begins(const device::Display& display, std::string_view what) {
@@ -46,6 +57,12 @@ void Shots::frame_ends(const device::Display& display, int frame) {
   char what[32];
   std::snprintf(what, sizeof what, "frame-%d", frame);
   write(display, what);
+}
+
+bool is_picture_name(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  return digits >= 4 && name.size() > digits + 5 && name[digits] == '-' && name.ends_with(".png");
 }
 
 bool parse_frame_list(std::string_view text, std::vector<int>& frames) {

@@ -23,11 +23,20 @@ std::int64_t sample_at(device::Time t, device::Time from) {
 
 }  // namespace
 
+std::uint64_t sound_samples(device::Time from, device::Time to) {
+  // Past this (about ten days), the count only needs to be far above what a file
+  // can hold, and the arithmetic stays clear of overflow.
+  constexpr device::Time kLongest = device::Time{1} << 40;
+  to = std::max(to, from) + kSoundTail;
+  if (to - from > kLongest) to = from + kLongest;
+  return static_cast<std::uint64_t>(sample_at(to, from));
+}
+
 void render_sound(std::span<const device::SoundPart> parts, device::Time from, device::Time to,
-                  const std::function<void(std::span<const std::int16_t>)>& sink) {
+                  const std::function<bool(std::span<const std::int16_t>)>& sink) {
   SpeakerSynth synth;
   synth.start_at(from);
-  const std::int64_t total = sample_at(std::max(to, from) + kSoundTail, from);
+  const auto total = static_cast<std::int64_t>(sound_samples(from, to));
   std::array<std::int16_t, kBlock> block;
   std::size_t next = 0;
   std::int64_t done = 0;
@@ -39,7 +48,7 @@ void render_sound(std::span<const device::SoundPart> parts, device::Time from, d
       stop = std::min(stop, std::max(done + 1, sample_at(parts[next].start, from) - kLead + 1));
     const auto count = static_cast<std::size_t>(stop - done);
     synth.render(block.data(), count);
-    sink(std::span<const std::int16_t>(block.data(), count));
+    if (!sink(std::span<const std::int16_t>(block.data(), count))) return;
     done = stop;
   }
 }

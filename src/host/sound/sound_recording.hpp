@@ -25,10 +25,14 @@ class SoundRecording final : public SoundLog {
 // Rendered after the end, for the speaker to come to rest: 0.1 s.
 inline constexpr device::Time kSoundTail = 119318;
 
+// The number of samples render_sound makes from `from` to `to`.
+std::uint64_t sound_samples(device::Time from, device::Time to);
+
 // Renders `parts` (in the order of their start times) with the speaker synth at its
 // default volume, from virtual time `from` until `to` plus kSoundTail, handing the
-// samples to `sink` block by block. The same parts give the same samples.
+// samples to `sink` block by block; a sink that returns false stops it. The same
+// parts give the same samples.
 void render_sound(std::span<const device::SoundPart> parts, device::Time from, device::Time to,
-                  const std::function<void(std::span<const std::int16_t>)>& sink);
+                  const std::function<bool(std::span<const std::int16_t>)>& sink);
 
 }  // namespace tumblex::host
