@@ -37,22 +37,105 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertRegex(r.stdout.strip(), r'^tumblex \d+\.\d+\.\d+$')
 
-    def test_bad_input_is_one_line_and_status_2(self):
+    def test_bad_input_is_one_line_with_its_status(self):
+        d = self.dir
         good = self.write('good.keys', '0 esc\n')
+        folder = os.path.join(d, 'folder')
+        os.mkdir(folder)
+        used = os.path.join(d, 'used')
+        os.mkdir(used)
+        open(os.path.join(used, '0001-title.png'), 'wb').close()
+        os.link(good, os.path.join(d, 'hard.keys'))
+        self.write('in-the-way.jsonl.part', 'what a stopped run left\n')
+        long_key = 'q' * 300
+        # (arguments, standard input, status, the message's start); {d} is the folder.
         cases = [
-            (['--headless', '--keys', self.write('bad.keys', '1 space\n0 esc\n')], 'bad.keys:2:'),
-            (['--headless', '--keys', os.path.join(self.dir, 'missing.keys')], 'missing.keys'),
-            (['--headless', '--keys', good, '--shots', os.path.join(self.dir, 'nowhere')], 'nowhere'),
-            (['--headless', '--keys', good, '--trace', os.path.join(self.dir, 'no', 'such.jsonl')],
-             'such.jsonl'),
-            (['--headless', '--keys', good, '--shot-frames', '1,x'], 'shot-frames'),
-            (['--headless'], '--keys'),
+            (['--keys', self.write('bad.keys', '1 space\n0 esc\n')], None, 2,
+             '{d}/bad.keys:2: tick 0 is smaller than the previous tick 1'),
+            (['--keys', self.write('long.keys', '1 ' + long_key + '\n')], None, 2,
+             '{d}/long.keys:1: unknown key "%s"...\n' % long_key[:40]),
+            (['--keys', self.write('big.keys', '99999999999999 space\n')], None, 2,
+             '{d}/big.keys:1: tick "99999999999999" is too large'),
+            (['--keys', self.write('late.keys', '10 esc\nend 5\n')], None, 2,
+             '{d}/late.keys:2: end tick 5 is before the last key\'s tick 10'),
+            (['--keys', self.write('after.keys', 'end 5\n10 esc\n')], None, 2,
+             '{d}/after.keys:2: nothing may follow the end statement'),
+            (['--keys', '{d}/missing.keys'], None, 2,
+             '{d}/missing.keys: cannot read the key script: No such file or directory'),
+            (['--keys', folder], None, 2, '{d}/folder: cannot read the key script: it is a folder'),
+            (['--keys', '-'], 'folder', 2,
+             'standard input: cannot read the key script: it is a folder'),
+            (['--keys', '-'], 'closed', 2, 'standard input: cannot read the key script: it is closed'),
+            (['--keys', '/dev/null'], None, 2,
+             '/dev/null: cannot read the key script: it is not a file or a pipe'),
+            (['--keys', good, '--shots', '{d}/nowhere'], None, 2,
+             'the shots directory {d}/nowhere does not exist'),
+            (['--keys', good, '--shots', used], None, 2,
+             'the shots directory {d}/used already holds pictures of a run (0001-title.png)'),
+            (['--keys', good, '--trace', '{d}/no/such.jsonl'], None, 2,
+             'cannot write the trace {d}/no/such.jsonl: there is no folder {d}/no'),
+            (['--keys', good, '--trace', folder], None, 2,
+             'cannot write the trace {d}/folder: it is a folder'),
+            (['--keys', good, '--trace', '{d}/in-the-way.jsonl'], None, 2,
+             'cannot write the trace {d}/in-the-way.jsonl: {d}/in-the-way.jsonl.part is in the way'),
+            (['--keys', good, '--trace', good], None, 2,
+             'the trace {d}/good.keys is the same file as the key script {d}/good.keys'),
+            (['--keys', good, '--trace', '{d}/hard.keys'], None, 2,
+             'the trace {d}/hard.keys is the same file as the key script {d}/good.keys'),
+            (['--keys', '-', '--wav', good], 'good', 2,
+             'the sound {d}/good.keys is the same file as the key script (standard input)'),
+            (['--keys', good, '--trace', '{d}/t.jsonl', '--wav', '{d}/./t.jsonl'], None, 2,
+             'the sound {d}/./t.jsonl is the same file as the trace {d}/t.jsonl'),
+            (['--keys', good, '--trace', '-', '--wav', '-'], None, 2,
+             'the sound (standard output) is the same file as the trace (standard output)'),
+            (['--keys', self.write('idle.keys', '1000000 space\n'), '--wav', '{d}/long.wav'], None, 2,
+             "cannot write the sound {d}/long.wav: the run's sound lasts 15:15:25, more than"),
+            (['--keys', good, '--wav', '/dev/full'], None, 2,
+             'cannot write the sound /dev/full: No space left on device'),
+            (['--keys', self.write('play.keys', '0 space\n1 enter\n'), '--trace', '/dev/full'], None,
+             1, 'cannot write the trace /dev/full: No space left on device'),
+            (['--keys', good, '--shots', folder, '--shot-frames', '1,x'], None, 2,
+             '--shot-frames: expected'),
+            (['--keys', good, '--shot-frames', '1'], None, 2, '--shot-frames requires --shots'),
+            ([], None, 2, '--keys is needed with --headless'),
         ]
-        for args, named in cases:
-            r = run(*args)
-            self.assertEqual(r.returncode, 2, args)
-            self.assertIn(named, r.stderr, args)
-            self.assertEqual(len(r.stderr.strip().splitlines()), 1, r.stderr)
+        for args, stdin, status, says in cases:
+            args = ['--headless'] + [a.format(d=d) for a in args]
+            with self.subTest(args=args):
+                if stdin == 'closed':
+                    r = subprocess.run([EXE, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                                       text=True, timeout=60, preexec_fn=lambda: os.close(0))
+                elif stdin is not None:
+                    source = folder if stdin == 'folder' else good
+                    fd = os.open(source, os.O_RDONLY)
+                    r = subprocess.run([EXE, *args], stdin=fd, capture_output=True, text=True,
+                                       timeout=60)
+                    os.close(fd)
+                else:
+                    r = run(*args)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertTrue(r.stderr.startswith('tumblex: ' + says.format(d=d).rstrip('\n')),
+                                r.stderr)
+                self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
+                if says.endswith('\n'):  # the quote ends there
+                    self.assertTrue(r.stderr.endswith(says.format(d=d)), r.stderr)
+        self.assertEqual(sorted(os.listdir(d)), sorted([
+            'after.keys', 'bad.keys', 'big.keys', 'folder', 'good.keys', 'hard.keys', 'idle.keys',
+            'in-the-way.jsonl.part', 'late.keys', 'long.keys', 'play.keys', 'used']),
+            'a refused run left a file behind')
+
+    def test_sound_to_standard_output_is_the_file_s_bytes(self):
+        keys = self.write('k.keys', '0 space\n1 enter\n30 esc\n31 space\n')
+        wav = os.path.join(self.dir, 'k.wav')
+        self.assertEqual(run('--headless', '--keys', keys, '--wav', wav).returncode, 0)
+        r = subprocess.run([EXE, '--headless', '--keys', keys, '--wav', '-'], capture_output=True,
+                           timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(wav, 'rb') as f:
+            want = f.read()
+        self.assertGreater(len(want), 44)
+        self.assertEqual(r.stdout, want)
+        self.assertEqual(int.from_bytes(want[40:44], 'little'), len(want) - 44)
 
     def test_script_from_standard_input_and_trace_to_file(self):
         trace = os.path.join(self.dir, 't.jsonl')

@@ -2,7 +2,7 @@
 
 namespace tumblex::host {
 
-// SIGINT and SIGTERM only raise a flag; the host's event pumping ends the run
+// SIGINT, SIGTERM and SIGHUP only raise a flag; the host's event pumping ends the run
 // when it sees it, so that the recording, the trace and the speaker close properly.
 void catch_stop_signals();
 bool stop_signalled();

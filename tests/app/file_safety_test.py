@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The player's files, with real files: an output is written whole or not at all, and a
+run that is refused, fails or is stopped leaves every file as it was.
+
+    file_safety_test.py build/tumblex
+"""
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+EXE = None
+PLAY = '0 space\n1 enter\n30 space\n90 esc\n91 space\n'
+HOUR = '65000 space\n'  # an hour on the title: seconds of sound to render
+HALF_DAY = '800000 space\n'  # just under what a WAV file can hold
+DAY = '1000000 space\n'  # more than a WAV file can hold
+
+
+def run(*args, **kwargs):
+    return subprocess.run([EXE, *args], capture_output=True, text=True, timeout=120, **kwargs)
+
+
+class FileSafety(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), 'wb' if isinstance(data, bytes) else 'w') as f:
+            f.write(data)
+        return self.path(name)
+
+    def snapshot(self):
+        files = {}
+        for name in os.listdir(self.dir):
+            if os.path.isfile(self.path(name)):
+                with open(self.path(name), 'rb') as f:
+                    files[name] = f.read()
+        return files
+
+    def test_refused_runs_keep_every_file(self):
+        keys = self.write('k.keys', PLAY)
+        self.write('old.jsonl', '{"ev":"an earlier trace"}\n')
+        self.write('old.keys', '# an earlier recording\nstart 5\n3 space\n')
+        before = self.snapshot()
+        for args in (
+                ['--headless', '--keys', keys, '--trace', keys],
+                ['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
+                 '--wav', '/no/such/dir/x.wav'],
+                ['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
+                 '--shots', '/no/such/dir'],
+                ['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
+                 '--wav', '/dev/full'],
+                ['--headless', '--keys', self.write('long.keys', DAY),
+                 '--trace', self.path('old.jsonl'), '--wav', self.path('old.wav')],
+                ['--record', self.path('old.keys'), '--shots', '/no/such/dir'],
+                ['--record', self.path('old.keys'), '--trace', self.path('old.keys')],
+        ):
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                after = self.snapshot()
+                after.pop('long.keys', None)
+                self.assertEqual(after, before)
+
+    def test_a_finished_run_replaces_the_file_whole(self):
+        keys = self.write('k.keys', PLAY)
+        fresh = self.path('fresh.jsonl')
+        self.assertEqual(run('--headless', '--keys', keys, '--trace', fresh).returncode, 0)
+        old = self.write('old.jsonl', 'old\n')
+        os.chmod(old, 0o640)
+        os.symlink('old.jsonl', self.path('link.jsonl'))
+        r = run('--headless', '--keys', keys, '--trace', self.path('link.jsonl'))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.islink(self.path('link.jsonl')))
+        with open(old) as f, open(fresh) as g:
+            self.assertEqual(f.read(), g.read())
+        self.assertEqual(os.stat(old).st_mode & 0o777, 0o640)
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ['fresh.jsonl', 'k.keys', 'link.jsonl', 'old.jsonl'])
+
+    def test_a_stopped_run_leaves_the_old_files_and_no_part(self):
+        keys = self.write('hour.keys', HOUR)
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                self.write('old.jsonl', 'old trace\n')
+                self.write('old.wav', b'RIFF an old sound')
+                before = self.snapshot()
+                proc = subprocess.Popen([EXE, '--headless', '--keys', keys, '--trace',
+                                         self.path('old.jsonl'), '--wav', self.path('old.wav')],
+                                        stderr=subprocess.PIPE)
+                part = self.path('old.wav.part')
+                # Stopped while the sound is being written.
+                while proc.poll() is None and (not os.path.exists(part)
+                                               or os.path.getsize(part) < 1 << 20):
+                    time.sleep(0.005)
+                proc.send_signal(sig)
+                proc.communicate(timeout=60)
+                self.assertEqual(proc.returncode, -sig)
+                self.assertEqual(self.snapshot(), before)
+
+    def test_a_write_that_fails_stops_the_run_at_once_with_its_reason(self):
+        self.write('old.wav', b'RIFF an old sound')
+        self.write('old.jsonl', 'old trace\n')
+        before = self.snapshot()
+
+        def small_files_little_time():
+            # A file stops at 16 KB (EFBIG, not the signal); 12 hours of sound cannot be
+            # rendered in 20 s of processor time, so only a run that stops gets through.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 14, 1 << 14))
+            resource.setrlimit(resource.RLIMIT_CPU, (20, 20))
+
+        keys = self.write('half-day.keys', HALF_DAY)
+        r = run('--headless', '--keys', keys, '--wav', self.path('old.wav'),
+                preexec_fn=small_files_little_time)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr, 'tumblex: cannot write the sound %s: File too large\n'
+                         % self.path('old.wav'))
+        r = run('--headless', '--keys', self.write('play.keys', '0 space\n1 enter\n'),
+                '--trace', self.path('old.jsonl'), preexec_fn=small_files_little_time)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr, 'tumblex: cannot write the trace %s: File too large\n'
+                         % self.path('old.jsonl'))
+        after = self.snapshot()
+        for name in ('half-day.keys', 'play.keys'):
+            after.pop(name)
+        self.assertEqual(after, before)
+
+    def test_a_read_only_folder_keeps_a_file_that_is_writable(self):
+        # The file could be overwritten in place, but then a failed run would cut it:
+        # an output goes beside it first, and that needs the folder.
+        folder = self.path('ro')
+        os.mkdir(folder)
+        keys = self.write('k.keys', PLAY)
+        old = os.path.join(folder, 'old.jsonl')
+        with open(old, 'w') as f:
+            f.write('old trace\n')
+        user = []
+        if os.geteuid() == 0:
+            runner = shutil.which('setpriv')
+            if runner is None:
+                self.skipTest('running as root without setpriv: no user to be refused')
+            user = [runner, '--reuid=nobody', '--regid=nogroup', '--clear-groups']
+            os.chmod(self.dir, 0o755)
+            os.chmod(keys, 0o644)
+            os.chown(old, 65534, 65534)  # nobody's file, in root's folder
+        else:
+            os.chmod(folder, 0o555)
+        try:
+            r = subprocess.run([*user, EXE, '--headless', '--keys', keys, '--trace', old],
+                               capture_output=True, text=True, timeout=60)
+        finally:
+            os.chmod(folder, 0o755)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr, 'tumblex: cannot write the trace %s: Permission denied\n' % old)
+        with open(old) as f:
+            self.assertEqual(f.read(), 'old trace\n')
+        self.assertEqual(os.listdir(folder), ['old.jsonl'])
+
+    def test_pipes_and_devices_are_written_directly(self):
+        keys = self.write('k.keys', PLAY)
+        file = self.path('t.jsonl')
+        self.assertEqual(run('--headless', '--keys', keys, '--trace', file).returncode, 0)
+        r = run('--headless', '--keys', keys, '--trace', '/dev/stdout')
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(file) as f:
+            self.assertEqual(r.stdout, f.read())
+        fifo = self.path('fifo')
+        os.mkfifo(fifo)
+        proc = subprocess.Popen([EXE, '--headless', '--keys', keys, '--trace', fifo])
+        with open(fifo) as f, open(file) as g:
+            self.assertEqual(f.read(), g.read())
+        self.assertEqual(proc.wait(timeout=60), 0)
+        r = run('--headless', '--keys', keys, '--trace', '/dev/null', '--wav', '/dev/null')
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(self.dir)), ['fifo', 'k.keys', 't.jsonl'])
+
+
+if __name__ == '__main__':
+    EXE = sys.argv.pop(1)
+    unittest.main()
