@@ -109,8 +109,7 @@ int run_desktop(const Options& options) {
   if (recorder.failed()) return fail(recorder.error(), 1);
   if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
-  if (recorder.on() &&
-      !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
+  if (recorder.on() && !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
     return fail(recorder.error(), 1);
   if (!trace.settle(error) || !recorder.close(error) || !trace.close(error)) return fail(error, 1);
   return status;

@@ -93,10 +93,9 @@ int run_headless(const Options& options) {
   if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
   if (!options.wav.empty())
-    host::render_sound(
-        sound.parts(), device::start_of_tick(machine.start_tick()),
-        std::max(machine.now(), machine.sound_end()),
-        [&wav](std::span<const std::int16_t> block) { return wav.write(block); });
+    host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
+                       std::max(machine.now(), machine.sound_end()),
+                       [&wav](std::span<const std::int16_t> block) { return wav.write(block); });
   if (!trace.settle(error) || !wav.settle(error)) return fail(error, 1);
   if (!options.stamp.empty() && !stamp_file(options.keys, link_text, *script,
                                             claims.finish(program_version()), options.stamp, error))

@@ -1,15 +1,20 @@
 #include "host/common/key_script.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "device/key_names.hpp"
 #include "device/virtual_time.hpp"
+#include "host/common/file_system.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -75,10 +80,11 @@ std::string tick_problem(std::string_view what, std::string_view token, Number n
 // Reads a regular file or a pipe whole; anything else, or a failed read, is an error.
 bool read_input(const std::string& path, std::string& text, std::string& why) {
   const bool standard = path == "-";
-  const int fd = standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = standard ? fileno(stdin) : files::open_to_read(path);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     why = standard && errno == EBADF ? "it is closed" : std::strerror(errno);
+    if (fd >= 0 && !standard) ::close(fd);
     return false;
   }
   bool ok = true;
@@ -91,7 +97,7 @@ bool read_input(const std::string& path, std::string& text, std::string& why) {
   }
   char block[65536];
   while (ok) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+    const auto n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       why = std::strerror(errno);

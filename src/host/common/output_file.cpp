@@ -1,14 +1,20 @@
 #include "host/common/output_file.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "host/common/file_system.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -59,28 +65,23 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     return false;
   };
   if (path == "-") {
-    fd_ = STDOUT_FILENO;
+    fd_ = fileno(stdout);
     own_fd_ = false;
+    files::binary_mode(fd_);
   } else {
     // Through a link, the file it names is the one replaced.
-    std::string target = path;
+    const std::string target = files::link_target(path);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-      }
-    }
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return refuse("it is a folder");
     if (exists && !S_ISREG(st.st_mode)) {
-      fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      fd_ = files::open_existing(target);
       if (fd_ < 0) return refuse(std::strerror(errno));
       own_fd_ = true;
     } else {
       if (exists) keep_mode_ = static_cast<int>(st.st_mode & 07777);
       const std::string temp = target + ".part";
-      fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = files::open_new(temp);
       if (fd_ < 0 && errno == EEXIST)
         return refuse(temp + " is in the way (left by a run that was stopped?); move it away");
       if (fd_ < 0) return refuse(std::strerror(errno));
@@ -116,7 +117,7 @@ bool OutputFile::flush() {
   if (fd_ < 0 || failed()) return false;
   std::size_t done = 0;
   while (done < used_) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    const auto n = ::write(fd_, buffer_.data() + done, static_cast<unsigned>(used_ - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fail(n < 0 ? errno : ENOSPC);
@@ -144,8 +145,8 @@ bool OutputFile::settle(std::string& error) {
     flush();
     if (!temp_.empty() && !failed()) {
       // Whole on the disk before it takes the old file's place.
-      if (keep_mode_ >= 0) ::fchmod(fd_, static_cast<mode_t>(keep_mode_));
-      if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno);
+      if (keep_mode_ >= 0) files::set_permissions(fd_, keep_mode_);
+      if (!files::sync(fd_)) fail(errno);
     }
     if (own_fd_ && ::close(fd_) != 0 && errno != EINTR) fail(errno);
     own_fd_ = false;
@@ -160,7 +161,7 @@ bool OutputFile::settle(std::string& error) {
 bool OutputFile::finish(std::string& error) {
   if (!settle(error)) return false;
   if (temp_.empty()) return true;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!files::replace(temp_, target_)) {
     fail(errno);
     error = this->error();
     discard();
@@ -182,10 +183,10 @@ void OutputFile::discard() {
 }
 
 void remove_unfinished_outputs_on_signals() {
-  struct sigaction action {};
-  action.sa_handler = &remove_unfinished_and_end;
-  sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(s, &action, nullptr);
+  for (int s : {SIGINT, SIGTERM}) std::signal(s, &remove_unfinished_and_end);
+#ifndef _WIN32
+  for (int s : {SIGHUP, SIGPIPE}) std::signal(s, &remove_unfinished_and_end);
+#endif
 }
 
 }  // namespace tumblex::host

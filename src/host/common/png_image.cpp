@@ -7,6 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "host/common/file_system.hpp"
+
 namespace tumblex::host {
 namespace {
 
@@ -28,8 +36,13 @@ bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
                        const device::Palette& palette, std::string& error) {
   // Written beside its place and renamed into it: never a cut picture under its name.
   const std::string temp = path + ".part";
-  std::FILE* file = std::fopen(temp.c_str(), "wbx");
+  const int fd = files::open_new(temp);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
+    if (fd >= 0) {
+      ::close(fd);
+      std::remove(temp.c_str());
+    }
     error = "cannot write " + path + ": " +
             (errno == EEXIST ? temp + " is in the way" : std::string(std::strerror(errno)));
     return false;
@@ -65,7 +78,7 @@ bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
   png_destroy_write_struct(&png, &info);
   int closing = std::fflush(file) == 0 ? 0 : errno;
   if (std::fclose(file) != 0 && closing == 0) closing = errno;
-  if (closing == 0 && std::rename(temp.c_str(), path.c_str()) != 0) closing = errno;
+  if (closing == 0 && !files::replace(temp, path)) closing = errno;
   if (closing != 0) {
     error = "cannot write " + path + ": " + std::strerror(closing);
     std::remove(temp.c_str());

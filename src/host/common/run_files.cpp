@@ -1,29 +1,24 @@
 #include "host/common/run_files.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+
+#include "host/common/file_system.hpp"
 
 namespace tumblex::host {
 namespace {
 
 // A file that is there, or a name not yet taken in a folder that is.
 struct Identity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  std::string name;     // empty: the file itself
-  bool device = false;  // a character device (/dev/null) may take several outputs
-  bool same(const Identity& o) const {
-    return !device && dev == o.dev && ino == o.ino && name == o.name;
-  }
+  files::FileKey key;
+  std::string name;  // empty: the file itself
+  // A character device (/dev/null) may take several outputs.
+  bool same(const Identity& o) const { return !key.device && key == o.key && name == o.name; }
 };
-
-Identity of(const struct stat& st) {
-  return {st.st_dev, st.st_ino, {}, S_ISCHR(st.st_mode)};
-}
 
 std::string shown(const std::string& path, bool output) {
   if (path != "-") return path;
@@ -31,40 +26,42 @@ std::string shown(const std::string& path, bool output) {
 }
 
 std::optional<Identity> input_identity(const std::string& path) {
-  struct stat st {};
-  const int ok = path == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(path.c_str(), &st);
-  if (ok != 0) return std::nullopt;  // reading it says why
-  return of(st);
+  const auto key = path == "-" ? files::key_of_fd(fileno(stdin)) : files::key_of_path(path);
+  if (!key) return std::nullopt;  // reading it says why
+  return Identity{*key, {}};
 }
 
 std::optional<Identity> output_identity(const std::string& path, std::string& why) {
-  struct stat st {};
   if (path == "-") {
-    if (::fstat(STDOUT_FILENO, &st) == 0) return of(st);
+    if (const auto key = files::key_of_fd(fileno(stdout))) return Identity{*key, {}};
     why = std::strerror(errno);
     return std::nullopt;
   }
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       why = "it is a folder";
       return std::nullopt;
     }
-    return of(st);
+    if (const auto key = files::key_of_path(path)) return Identity{*key, {}};
+    why = std::strerror(errno);
+    return std::nullopt;
   }
   if (errno != ENOENT) {
     why = std::strerror(errno);
     return std::nullopt;
   }
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string named =
-      slash == 0 || slash == std::string::npos ? folder : folder.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  const auto slash = path.find_last_of("/\\");
+  const bool bare = slash == std::string::npos;
+  const std::string folder = bare ? "." : path.substr(0, slash + 1);
+  const std::string named = bare || slash == 0 ? folder : path.substr(0, slash);
+  const std::string name = bare ? path : path.substr(slash + 1);
+  const auto key = files::key_of_path(folder);
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !key) {
     why = "there is no folder " + named;
     return std::nullopt;
   }
-  return Identity{st.st_dev, st.st_ino, name, false};
+  return Identity{*key, name};
 }
 
 }  // namespace
