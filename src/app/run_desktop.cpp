@@ -20,6 +20,7 @@
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/desktop/desktop_host.hpp"
+#include "host/desktop/own_console.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/sdl_session.hpp"
 #include "host/desktop/speaker_output.hpp"
@@ -46,6 +47,7 @@ std::string capture_dir() {
 
 int run_desktop(const Options& options) {
   host::catch_stop_signals();
+  host::leave_own_console();
   std::string error;
   // Every input read and every output checked before a window opens or any output
   // is opened.
