@@ -18,6 +18,7 @@
 #include "host/common/script_keys.hpp"
 #include "host/common/share_link.hpp"
 #include "host/common/shots.hpp"
+#include "host/common/stop_at_tick_end.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/desktop/desktop_host.hpp"
 #include "host/desktop/own_console.hpp"
@@ -97,7 +98,10 @@ int run_desktop(const Options& options) {
                                  log.on() ? &log : nullptr,
                                  capture_dir()};
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
-  device::Machine machine(desktop.host(), start);
+  // A recorded session stopped from outside ends as its recording will replay.
+  host::StopAtTickEnd stops(desktop.host());
+  device::Machine machine(recorder.on() ? static_cast<device::Host&>(stops) : desktop.host(),
+                          start);
   // A recording ends with the claims of its run.
   host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
   if (recorder.on()) {
@@ -111,6 +115,8 @@ int run_desktop(const Options& options) {
   if (recorder.failed()) return fail(recorder.error(), 1);
   if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
+  if (stops.stopped() && !recorder.add_lines("end " + std::to_string(stops.end_tick()) + "\n"))
+    return fail(recorder.error(), 1);
   if (recorder.on() && !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
     return fail(recorder.error(), 1);
   if (!trace.settle(error) || !recorder.close(error) || !trace.close(error)) return fail(error, 1);

@@ -123,6 +123,8 @@ def case_live(tumblex, work):
     run = ds.headless(tumblex, record, work, '--trace', headless_trace, '--shots', shots_dir)
     expect(run.returncode == 0, 'the recording did not replay: %s' % run.stderr)
     same_trace(trace, headless_trace)
+    verified = subprocess.run([tumblex, 'verify', record], capture_output=True, text=True)
+    expect(verified.stdout == record + ': ok\n', 'the claims do not hold: ' + verified.stdout)
 
     # The screenshot is the title's picture; the window showed every wait's
     # picture at its size: the title and credits in 960 x 720, the
@@ -278,6 +280,11 @@ def case_ends(tumblex, work):
                 run = ds.headless(tumblex, record, work)
                 expect(run.returncode == 0, '%s: the recording does not replay: %s'
                        % (what, run.stderr))
+                # It ends where the session stopped: its claims hold.
+                verified = subprocess.run([tumblex, 'verify', record], capture_output=True,
+                                          text=True)
+                expect(verified.stdout == record + ': ok\n',
+                       '%s at %s: %s' % (what, wait, verified.stdout))
 
 
 def case_failures(tumblex, work):

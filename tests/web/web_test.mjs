@@ -269,6 +269,11 @@ test("the Share button's link holds the session's recording, as the native progr
   const recording = await page.evaluate(() => tumblexPage.recording());
   assert.match(recording, /^# claim sha256 [0-9a-f]{64}$/m);
   assert.equal(execFileSync(tumblex, ['link', '--read', link], {encoding: 'utf8'}), recording);
+  // The game the drop left ends where it was left, and its claims hold.
+  assert.match(recording, /^end \d+\n# claim version/m);
+  const keysFile = path.join(out, 'left.keys');
+  fs.writeFileSync(keysFile, recording);
+  assert.equal(execFileSync(tumblex, ['verify', keysFile], {encoding: 'utf8'}), keysFile + ': ok\n');
   assert.match(await page.textContent('#status'), /^The address replays this session \(\d+ characters\)/);
 });
 

@@ -6,6 +6,7 @@
 
 #include "device/machine.hpp"
 #include "host/common/key_recorder.hpp"
+#include "host/common/stop_at_tick_end.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::web {
@@ -29,7 +30,8 @@ std::string claims_verdict(const host::ReadClaims& read, const host::Claims& rep
                            bool& holds) {
   holds = false;
   if (read.state == host::ReadClaims::State::none) return "The recording makes no claims.";
-  if (read.state == host::ReadClaims::State::damaged) return "The recording's " + read.problem.substr(4) + ".";
+  if (read.state == host::ReadClaims::State::damaged)
+    return "The recording's " + read.problem.substr(4) + ".";
   const host::Claims& c = read.claims;
   const std::string said = c.end + ", " + std::to_string(c.score) + " points, " +
                            std::to_string(c.frames) + " frames (tumblex " + c.version + ")";
@@ -127,8 +129,19 @@ void WebApp::play(std::uint64_t start_tick) {
   if (!recorder.open(kRecordingPath, start_tick, error)) page::message(error);
   WebHost host({screen_, audio_, keyboard_, abandon_}, start_tick,
                recorder.on() ? &recorder : nullptr);
+  // A game the page leaves ends as its recording will replay.
+  host::StopAtTickEnd stops(host.host(), [](const std::exception_ptr& thrown) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const Abandoned&) {
+      return true;
+    } catch (...) {
+      return false;
+    }
+  });
   bool abandoned = false;
-  const host::Claims claims = run_session(host, start_tick, "play", {}, abandoned);
+  const host::Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
+  if (stops.stopped()) recorder.add_lines("end " + std::to_string(stops.end_tick()) + "\n");
   recorder.add_lines(host::format_claims(claims));
   if (!recorder.close(error)) page::message(error);
 }
@@ -138,7 +151,8 @@ void WebApp::replay(const host::KeyScript& script, const std::string& name) {
   const host::ReadClaims claimed = std::move(pending_claims_);
   replaying_ = true;
   bool abandoned = false;
-  const host::Claims replayed = run_session(host, script.start, "replay", name, abandoned);
+  const host::Claims replayed =
+      run_session(host, host.host(), script.start, "replay", name, abandoned);
   replaying_ = false;
   if (abandoned) return;
   bool holds = false;
@@ -146,11 +160,11 @@ void WebApp::replay(const host::KeyScript& script, const std::string& name) {
   page::claims_shown(verdict, holds);
 }
 
-host::Claims WebApp::run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
-                                 std::string_view name, bool& abandoned) {
+host::Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
+                                 const char* kind, std::string_view name, bool& abandoned) {
   abandon_ = false;
   trace_.clear();
-  auto machine = std::make_unique<device::Machine>(host.host(), start_tick);
+  auto machine = std::make_unique<device::Machine>(runs_on, start_tick);
   auto claims = std::make_unique<host::ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
   machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());

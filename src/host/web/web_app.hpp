@@ -42,8 +42,9 @@ class WebApp final : public KeyTarget {
   void play(std::uint64_t start_tick);
   void replay(const host::KeyScript& script, const std::string& name);
   // Returns the session's claims; `abandoned` when the page left it.
-  host::Claims run_session(WebHost& host, std::uint64_t start_tick, const char* kind,
-                           std::string_view name, bool& abandoned);
+  // The machine runs on `runs_on`: the page's host, or one around it.
+  host::Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
+                           const char* kind, std::string_view name, bool& abandoned);
   void wait_for_gate(const char* text);
 
   host::Program program_;
