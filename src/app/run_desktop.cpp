@@ -115,7 +115,7 @@ int run_desktop(const Options& options) {
   if (recorder.failed()) return fail(recorder.error(), 1);
   if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
-  if (stops.stopped() && !recorder.add_lines("end " + std::to_string(stops.end_tick()) + "\n"))
+  if (stops.stopped() && !recorder.end(static_cast<std::uint64_t>(stops.end_tick())))
     return fail(recorder.error(), 1);
   if (recorder.on() && !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
     return fail(recorder.error(), 1);

@@ -141,7 +141,7 @@ void WebApp::play(std::uint64_t start_tick) {
   });
   bool abandoned = false;
   const host::Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
-  if (stops.stopped()) recorder.add_lines("end " + std::to_string(stops.end_tick()) + "\n");
+  if (stops.stopped()) recorder.end(static_cast<std::uint64_t>(stops.end_tick()));
   recorder.add_lines(host::format_claims(claims));
   if (!recorder.close(error)) page::message(error);
 }
