@@ -41,7 +41,7 @@ const tumblexPage = (() => {
     lastStatus: 0,
     // A replayed recording's claims when its replay ended: {text, holds}.
     claims: null,
-    // A link in the address that waits for the module to replay it.
+    // A recording in the address, replayed when the start overlay is lifted.
     pendingLink: location.hash.startsWith('#k=') ? location.hash : null,
   };
 
@@ -114,11 +114,6 @@ const tumblexPage = (() => {
     page.sessions += 1;
     if (kind === 'play') saveButton.disabled = shareButton.disabled = false;
     if (kind === 'replay') page.claims = null;
-    if (page.pendingLink) {
-      const link = page.pendingLink;
-      page.pendingLink = null;
-      setTimeout(() => openLink(link), 0);
-    }
     setStatus(kind === 'replay' ? 'Replaying ' + name + ' (Esc stops)' : 'Playing; the keys are recorded');
   };
   page.sessionEnds = (kind, status, report) => {
@@ -129,11 +124,17 @@ const tumblexPage = (() => {
     else setStatus(kind === 'replay' ? 'Replay finished' : 'Game over; Save recording keeps its keys');
   };
   page.showGate = (text) => {
-    gateText.textContent = text;
+    gateText.textContent = page.pendingLink ? 'Click or press a key to watch the shared game' : text;
     gate.hidden = false;
   };
   page.gateOpened = () => {
     gate.hidden = true;
+    // An address with a recording replays it once the press has let the page play sound.
+    if (page.pendingLink) {
+      const link = page.pendingLink;
+      page.pendingLink = null;
+      openLink(link);
+    }
   };
   page.message = (text) => setStatus(text, true);
   page.claimsShown = (text, holds) => {

@@ -286,8 +286,12 @@ test('opening a link replays its session in real time, to the headless trace, an
   const viewer = await context.newPage();
   viewer.on('pageerror', (error) => problems.push('link page: ' + error.message));
   try {
-    const opened = Date.now();
     await viewer.goto(`http://127.0.0.1:${server.address().port}/index.html?trace${link}`);
+    await viewer.waitForFunction(() => tumblexPage.wait === 'title');
+    assert.equal(await viewer.textContent('#gate-text'), 'Click or press a key to watch the shared game');
+    // The press that lets the page play sound starts the replay.
+    const opened = Date.now();
+    await viewer.keyboard.press('Space');
     await viewer.waitForFunction(() => tumblexPage.state === 'replay-ended', null, {timeout: 60000});
     const seconds = (Date.now() - opened) / 1000;
     const ticks = Number(/"ev":"exit","status":0,"tick":(\d+)/.exec(expected)[1]);
