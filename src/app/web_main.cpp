@@ -9,14 +9,14 @@
 // game's sessions from main and answers the page through the functions below.
 
 namespace {
-tumblex::web::WebApp* app = nullptr;
+tumblex::host::WebApp* app = nullptr;
 }
 
 extern "C" {
 
 // A block of sound for the page's audio node; now: the browser's clock in ms.
 EMSCRIPTEN_KEEPALIVE const float* tumblex_audio_render(int count, double now) {
-  static const float silence[tumblex::web::AudioOut::kMaxBlock] = {};
+  static const float silence[tumblex::host::AudioOut::kMaxBlock] = {};
   return app != nullptr ? app->render_audio(count, now / 1000.0) : silence;
 }
 
@@ -41,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE const char* tumblex_recording() {
 }  // extern "C"
 
 int main() {
-  static tumblex::web::WebApp the_app(tumblex::game::run_program);
+  static tumblex::host::WebApp the_app(tumblex::game::run_program);
   app = &the_app;
   the_app.run();
 }

@@ -1,11 +1,11 @@
 #include "device/text.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "device/bit_cast.hpp"
 #include "device/font.hpp"
 #include "device/halt.hpp"
 
@@ -40,7 +40,7 @@ constexpr std::array<std::uint64_t, 256> make_row_masks() {
   for (unsigned bits = 0; bits < 256; ++bits) {
     std::array<std::uint8_t, 8> bytes{};
     for (unsigned x = 0; x < 8; ++x) bytes[x] = (bits & (0x80u >> x)) ? 0xFF : 0x00;
-    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    masks[bits] = device::bit_cast<std::uint64_t>(bytes);
   }
   return masks;
 }

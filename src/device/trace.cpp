@@ -1,9 +1,11 @@
 #include "device/trace.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
+
+#include "device/bit_cast.hpp"
+#include "device/float_chars.hpp"
 
 namespace tumblex::device {
 namespace {
@@ -36,7 +38,7 @@ void Trace::put_name(std::string_view name) {
 
 void Trace::put_float(float v) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  const auto result = float_chars(buffer, buffer + sizeof buffer, v);
   put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
@@ -92,7 +94,7 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
   put_name(name);
   char buffer[32];
   const auto result = kind == 1 ? std::to_chars(buffer, buffer + sizeof buffer, whole)
-                                : std::to_chars(buffer, buffer + sizeof buffer, single);
+                                : float_chars(buffer, buffer + sizeof buffer, single);
   const auto digits = static_cast<std::size_t>(result.ptr - buffer);
   put(std::string_view(buffer, digits));
   if (kept == nullptr) return;
@@ -115,7 +117,7 @@ Trace& Trace::field(std::string_view name, long long value) {
 }
 
 Trace& Trace::field(std::string_view name, float value) {
-  put_number(name, 2, std::bit_cast<std::uint32_t>(value), 0, value);
+  put_number(name, 2, device::bit_cast<std::uint32_t>(value), 0, value);
   return *this;
 }
 

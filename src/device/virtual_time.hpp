@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace tumblex::device {
@@ -9,13 +11,22 @@ using Time = std::uint64_t;
 inline constexpr Time kPeriodsPerTick = 65536;     // one BIOS timer tick
 inline constexpr Time kPeriodsPerFastTick = 2048;  // the timer while tones play
 inline constexpr std::uint64_t kTicksPerDay = 1573040;
-inline constexpr double kPeriodsPerSecond = 1193182.0;
+inline constexpr std::int64_t kPeriodsPerSecond = 1193182;
 
 constexpr std::uint64_t tick_of(Time t) {
   return t / kPeriodsPerTick;
 }
 constexpr Time start_of_tick(std::uint64_t n) {
   return n * kPeriodsPerTick;
+}
+
+// The tick of a time of day: floor(seconds since midnight x 1193182 / 65536),
+// below the ticks of a whole day (a leap second stays in the day's last tick).
+inline std::uint64_t tick_of_day(double seconds_since_midnight) {
+  const double ticks =
+      std::floor(std::max(0.0, seconds_since_midnight) * static_cast<double>(kPeriodsPerSecond) /
+                 static_cast<double>(kPeriodsPerTick));
+  return std::min(static_cast<std::uint64_t>(ticks), kTicksPerDay - 1);
 }
 
 // Hundredths of a second since midnight shown by the clock during tick n.

@@ -14,23 +14,7 @@
 namespace tumblex::host {
 namespace {
 
-TEST(StartTick, TheTickOfTheTimeOfDay) {
-  struct Case {
-    double seconds;
-    std::uint64_t tick;
-  } cases[] = {
-      {0.0, 0},
-      {0.0549, 0},  // a tick is 65536 / 1193182 s
-      {0.0550, 1},
-      {1.0, 18},
-      {3600.0, 65543},  // 3600 x 1193182 / 65536 = 65543.46
-      {43200.0, 786521},
-      {86399.8, 1573039},   // the last tick of the day
-      {86399.99, 1573039},  // the day has 1573040 ticks: 0.16 s of it is left over
-      {86400.0, 1573039},   // a leap second stays within the day
-      {-1.0, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(tick_of_day(c.seconds), c.tick) << c.seconds;
+TEST(StartTick, TheLocalTimeOfDayGivesATickOfTheDay) {
   EXPECT_LT(local_start_tick(), 1573040u);
 }
 

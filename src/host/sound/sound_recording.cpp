@@ -8,7 +8,6 @@
 namespace tumblex::host {
 namespace {
 
-constexpr std::int64_t kPeriodsPerSecond = 1193182;
 // Parts go to the synth this many samples (10 ms) before they start, well ahead
 // of the lead a band-limited step needs, and few enough to fit its queue.
 constexpr std::int64_t kLead = 480;
@@ -17,8 +16,8 @@ constexpr std::int64_t kBlock = 4096;
 // The first sample at or after virtual time t, counted from `from`.
 std::int64_t sample_at(device::Time t, device::Time from) {
   const std::int64_t scaled = static_cast<std::int64_t>(t - from) * SpeakerSynth::kSampleRate;
-  const std::int64_t q = scaled / kPeriodsPerSecond;
-  return q * kPeriodsPerSecond < scaled ? q + 1 : q;
+  const std::int64_t q = scaled / device::kPeriodsPerSecond;
+  return q * device::kPeriodsPerSecond < scaled ? q + 1 : q;
 }
 
 }  // namespace

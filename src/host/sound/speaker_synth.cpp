@@ -12,10 +12,9 @@ namespace {
 // in units of 1 / 1193180 period, divisor x 596591 of them. A sample lasts
 // 1193182 / 48000 periods: kUnitsPerSecond / 48000 units, kept as an exact fraction.
 constexpr std::uint64_t kToneClock = 1193180;
-constexpr std::int64_t kPeriodsPerSecond = 1193182;
 constexpr std::int64_t kUnitsPerPeriod = 1193180;
 constexpr std::int64_t kHalfWaveUnits = 596591;  // per unit of divisor
-constexpr std::int64_t kUnitsPerSecond = kPeriodsPerSecond * kUnitsPerPeriod;
+constexpr std::int64_t kUnitsPerSecond = device::kPeriodsPerSecond * kUnitsPerPeriod;
 constexpr std::int64_t kFractionDenominator = kUnitsPerSecond;
 
 constexpr double kHighPassHz = 120.0;
@@ -151,7 +150,7 @@ void SpeakerSynth::shift(double periods) {
 
 double SpeakerSynth::position() const {
   return static_cast<double>(origin_) / kUnitsPerPeriod +
-         static_cast<double>(sample_) * static_cast<double>(kPeriodsPerSecond) / kSampleRate;
+         static_cast<double>(sample_) * static_cast<double>(device::kPeriodsPerSecond) / kSampleRate;
 }
 
 std::int64_t SpeakerSynth::units_at_sample(std::int64_t sample) const {

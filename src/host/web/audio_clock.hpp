@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // The real time of each pull of the audio device, steadied. The pulls come with
 // jitter (and a burst at the start), but the samples they take follow the
@@ -36,4 +36,4 @@ class AudioClock {
   unsigned long long pulled_ = 0;
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

@@ -65,7 +65,7 @@ EM_JS(void, js_audio_start, (int block), {
 });
 // clang-format on
 
-namespace tumblex::web {
+namespace tumblex::host {
 namespace {
 
 // Seconds to virtual periods.
@@ -87,7 +87,7 @@ void AudioOut::start_in_gesture() {
   js_audio_start(kBlock);
 }
 
-void AudioOut::session_begins(const host::RealTimePacer& pacer) {
+void AudioOut::session_begins(const RealTimePacer& pacer) {
   synth_.emplace(kVolume);
   pacer_ = &pacer;
   synced_ = false;
@@ -118,14 +118,14 @@ void AudioOut::resync(double target) {
 const float* AudioOut::render(int count, double now) {
   count = std::clamp(count, 0, kMaxBlock);
   const auto n = static_cast<std::size_t>(count);
-  const double pulled_at = clock_.pulled(n, now, host::SpeakerSynth::kSampleRate);
+  const double pulled_at = clock_.pulled(n, now, SpeakerSynth::kSampleRate);
   if (!synth_ || pacer_ == nullptr) {
     std::fill_n(out_.begin(), n, 0.0f);
     return out_.data();
   }
   last_render_ = now;
   // This block ends a margin before the virtual time that real time stands for.
-  const double block = periods(static_cast<double>(count) / host::SpeakerSynth::kSampleRate);
+  const double block = periods(static_cast<double>(count) / SpeakerSynth::kSampleRate);
   const double target = pacer_->virtual_at(pulled_at) - block - periods(kMargin);
   const double lead = synth_->position() - target;
   if (!synced_ || lead > kAhead || lead < -kBehind) resync(target);
@@ -134,4 +134,4 @@ const float* AudioOut::render(int count, double now) {
   return out_.data();
 }
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

@@ -8,7 +8,7 @@
 #include "host/sound/speaker_synth.hpp"
 #include "host/web/audio_clock.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // The speaker through Web Audio: the page's audio node pulls blocks rendered by
 // the SpeakerSynth at 48 kHz. The synth's timeline follows the session's virtual
@@ -24,7 +24,7 @@ class AudioOut {
   // Creates and resumes the page's audio; call inside a user gesture.
   static void start_in_gesture();
 
-  void session_begins(const host::RealTimePacer& pacer);
+  void session_begins(const RealTimePacer& pacer);
   void session_ends();
   void add(const device::SoundPart& part);
   // The next `count` samples (-1 .. 1) for a block pulled at real time `now`.
@@ -33,8 +33,8 @@ class AudioOut {
  private:
   void resync(double target);
 
-  std::optional<host::SpeakerSynth> synth_;
-  const host::RealTimePacer* pacer_ = nullptr;
+  std::optional<SpeakerSynth> synth_;
+  const RealTimePacer* pacer_ = nullptr;
   double last_render_ = -1.0e9;
   bool synced_ = false;
   AudioClock clock_;
@@ -42,4 +42,4 @@ class AudioOut {
   std::array<float, kMaxBlock> out_{};
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

@@ -5,7 +5,7 @@
 #include "device/palette.hpp"
 #include "host/web/page.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 CanvasScreen::CanvasScreen() {
   const auto& palette = device::default_palette();
@@ -22,4 +22,4 @@ void CanvasScreen::present(const device::Display& display) {
   page::show_picture(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
 }
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

@@ -4,7 +4,7 @@
 
 #include "device/display.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // The machine's screen on the page's canvas: 320 x 200 palette indices become
 // RGBA through the VGA palette.
@@ -18,4 +18,4 @@ class CanvasScreen {
   std::array<std::uint32_t, device::kScreenWidth * device::kScreenHeight> rgba_{};
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

@@ -3,7 +3,7 @@
 #include "host/common/pc_keyboard.hpp"
 #include "host/web/page.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 namespace {
 
 constexpr bool kCapture = true;
@@ -49,11 +49,11 @@ EM_BOOL Keyboard::on_visibility(int, const EmscriptenVisibilityChangeEvent*, voi
 }
 
 bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
-  const int usage = host::hid_usage_of_code(event.code);
+  const int usage = hid_usage_of_code(event.code);
   if (usage == 0) return false;
   if (!is_modifier_usage(usage) && (event.ctrlKey || event.altKey || event.metaKey)) return false;
-  const host::Modifiers mods{event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0};
-  const auto press = host::pc_key_press(usage, mods);
+  const Modifiers mods{event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0};
+  const auto press = pc_key_press(usage, mods);
   if (!press) return false;
   if (event.repeat) return true;  // the PC's own repeat stands in for the browser's
   const double time = event_time(event);
@@ -67,11 +67,11 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
 }
 
 void Keyboard::key_up(const EmscriptenKeyboardEvent& event) {
-  typematic_.key_up(host::hid_usage_of_code(event.code));
+  typematic_.key_up(hid_usage_of_code(event.code));
 }
 
 void Keyboard::poll(double now) {
   while (const auto at = typematic_.due(now)) target_.key_pressed(repeat_press_, *at);
 }
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

@@ -6,7 +6,7 @@
 #include "device/key.hpp"
 #include "host/common/typematic.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // Where the player's presses go.
 class KeyTarget {
@@ -43,8 +43,8 @@ class Keyboard {
   void key_up(const EmscriptenKeyboardEvent& event);
 
   KeyTarget& target_;
-  host::Typematic typematic_;
+  Typematic typematic_;
   device::KeyPress repeat_press_;  // what the held key gives
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

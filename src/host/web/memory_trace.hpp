@@ -4,7 +4,7 @@
 
 #include "device/trace.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // The run's trace kept as JSON Lines text, for the page to hand out.
 class MemoryTrace final : public device::TraceSink {
@@ -20,4 +20,4 @@ class MemoryTrace final : public device::TraceSink {
   std::string text_;
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

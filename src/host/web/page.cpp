@@ -22,7 +22,7 @@ EM_JS(void, js_gate_opened, (), { tumblexPage.gateOpened(); });
 EM_JS(void, js_message, (const char* text, int size),
       { tumblexPage.message(UTF8ToString(text, size)); });
 EM_JS(void, js_claims_shown, (const char* text, int size, int holds),
-      { tumblexPage.claimsShown(UTF8ToString(text, size), holds !== 0); });
+      { tumblexPage.claimsShown(UTF8ToString(text, size), holds != = 0); });
 EM_JS(int, js_has_option, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(double, js_local_seconds, (), {
@@ -30,7 +30,7 @@ EM_JS(double, js_local_seconds, (), {
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
 });
 
-namespace tumblex::web::page {
+namespace tumblex::host::page {
 
 double real_now() {
   return emscripten_get_now() / 1000.0;
@@ -42,10 +42,7 @@ void sleep(double seconds) {
 }
 
 std::uint64_t local_tick_now() {
-  const double ticks =
-      js_local_seconds() * device::kPeriodsPerSecond / static_cast<double>(device::kPeriodsPerTick);
-  const auto tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(ticks)));
-  return std::min(tick, device::kTicksPerDay - 1);
+  return device::tick_of_day(js_local_seconds());
 }
 
 bool has_option(const char* name) {
@@ -83,4 +80,4 @@ void message(std::string_view text) {
   js_message(text.data(), static_cast<int>(text.size()));
 }
 
-}  // namespace tumblex::web::page
+}  // namespace tumblex::host::page

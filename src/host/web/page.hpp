@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tumblex::web::page {
+namespace tumblex::host::page {
 
 // What the C++ side asks of the page (web/page.js): the clock, sleeping, the
 // picture, and notices of what the program is doing.
@@ -32,4 +32,4 @@ void claims_shown(std::string_view text, bool holds);
 // A line for the player in the page's status bar.
 void message(std::string_view text);
 
-}  // namespace tumblex::web::page
+}  // namespace tumblex::host::page

@@ -9,7 +9,7 @@
 #include "host/common/stop_at_tick_end.hpp"
 #include "host/web/page.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 namespace {
 
 // The recording lives in the module's in-memory file system.
@@ -26,16 +26,15 @@ constexpr double kGatePoll = 0.05;
 #endif
 
 // What the page says of a replayed recording's claims when the replay ends.
-std::string claims_verdict(const host::ReadClaims& read, const host::Claims& replayed,
-                           bool& holds) {
+std::string claims_verdict(const ReadClaims& read, const Claims& replayed, bool& holds) {
   holds = false;
-  if (read.state == host::ReadClaims::State::none) return "The recording makes no claims.";
-  if (read.state == host::ReadClaims::State::damaged)
+  if (read.state == ReadClaims::State::none) return "The recording makes no claims.";
+  if (read.state == ReadClaims::State::damaged)
     return "The recording's " + read.problem.substr(4) + ".";
-  const host::Claims& c = read.claims;
+  const Claims& c = read.claims;
   const std::string said = c.end + ", " + std::to_string(c.score) + " points, " +
                            std::to_string(c.frames) + " frames (tumblex " + c.version + ")";
-  const std::string difference = host::first_difference(c, replayed);
+  const std::string difference = first_difference(c, replayed);
   holds = difference.empty();
   if (holds) return "It claims " + said + ": the claims hold.";
   return "It claims " + said + ", but they do not hold: " + difference + ".";
@@ -43,7 +42,7 @@ std::string claims_verdict(const host::ReadClaims& read, const host::Claims& rep
 
 }  // namespace
 
-WebApp::WebApp(host::Program program)
+WebApp::WebApp(Program program)
     : program_(program), keyboard_(*this), trace_on_(page::has_option("trace")) {}
 
 void WebApp::run() {
@@ -53,7 +52,7 @@ void WebApp::run() {
   for (;;) {
     const char* next_gate = kAgainText;
     if (pending_replay_) {
-      const host::KeyScript script = std::move(*pending_replay_);
+      const KeyScript script = std::move(*pending_replay_);
       const std::string name = std::move(pending_name_);
       pending_replay_.reset();
       replay(script, name);
@@ -100,8 +99,8 @@ void WebApp::open_gate() {
 }
 
 void WebApp::request_replay(std::string_view text, std::string_view name) {
-  host::ScriptError error;
-  auto script = host::parse_key_script(text, error);
+  ScriptError error;
+  auto script = parse_key_script(text, error);
   if (!script) {
     std::string line(name);
     if (error.line > 0) line += ":" + std::to_string(error.line);
@@ -110,7 +109,7 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   }
   pending_replay_ = std::move(script);
   pending_name_ = name;
-  pending_claims_ = host::read_claims(text);
+  pending_claims_ = read_claims(text);
   abandon_ = true;
   if (!gate_open_) open_gate();
 }
@@ -124,13 +123,13 @@ const std::string& WebApp::recording_text() {
 }
 
 void WebApp::play(std::uint64_t start_tick) {
-  host::KeyRecorder recorder;
+  KeyRecorder recorder;
   std::string error;
   if (!recorder.open(kRecordingPath, start_tick, error)) page::message(error);
   WebHost host({screen_, audio_, keyboard_, abandon_}, start_tick,
                recorder.on() ? &recorder : nullptr);
   // A game the page leaves ends as its recording will replay.
-  host::StopAtTickEnd stops(host.host(), [](const std::exception_ptr& thrown) {
+  StopAtTickEnd stops(host.host(), [](const std::exception_ptr& thrown) {
     try {
       std::rethrow_exception(thrown);
     } catch (const Abandoned&) {
@@ -140,18 +139,18 @@ void WebApp::play(std::uint64_t start_tick) {
     }
   });
   bool abandoned = false;
-  const host::Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
+  const Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
   if (stops.stopped()) recorder.end(static_cast<std::uint64_t>(stops.end_tick()));
-  recorder.add_lines(host::format_claims(claims));
+  recorder.add_lines(format_claims(claims));
   if (!recorder.close(error)) page::message(error);
 }
 
-void WebApp::replay(const host::KeyScript& script, const std::string& name) {
+void WebApp::replay(const KeyScript& script, const std::string& name) {
   WebHost host({screen_, audio_, keyboard_, abandon_}, script);
-  const host::ReadClaims claimed = std::move(pending_claims_);
+  const ReadClaims claimed = std::move(pending_claims_);
   replaying_ = true;
   bool abandoned = false;
-  const host::Claims replayed =
+  const Claims replayed =
       run_session(host, host.host(), script.start, "replay", name, abandoned);
   replaying_ = false;
   if (abandoned) return;
@@ -160,12 +159,12 @@ void WebApp::replay(const host::KeyScript& script, const std::string& name) {
   page::claims_shown(verdict, holds);
 }
 
-host::Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
+Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
                                  const char* kind, std::string_view name, bool& abandoned) {
   abandon_ = false;
   trace_.clear();
   auto machine = std::make_unique<device::Machine>(runs_on, start_tick);
-  auto claims = std::make_unique<host::ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
+  auto claims = std::make_unique<ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
   machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());
   host_ = &host;
@@ -173,7 +172,7 @@ host::Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint
   int status = -1;
   std::string report;
   try {
-    const host::RunEnd end = host::run_until_halt(*machine, program_);
+    const RunEnd end = run_until_halt(*machine, program_);
     status = end.status;
     if (end.report != nullptr) report = end.report;
   } catch (const Abandoned&) {
@@ -186,4 +185,4 @@ host::Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint
   return claims->finish(TUMBLEX_VERSION);
 }
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

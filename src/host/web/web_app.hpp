@@ -14,14 +14,14 @@
 #include "host/web/memory_trace.hpp"
 #include "host/web/web_host.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // The page's sessions, one after another: play from the local time of day
 // (recorded), or the replay of a dropped key script. Before a session's first
 // key reaches the game, a press on the start overlay lets the page play sound.
 class WebApp final : public KeyTarget {
  public:
-  explicit WebApp(host::Program program);
+  explicit WebApp(Program program);
 
   // Runs sessions for as long as the page is open.
   [[noreturn]] void run();
@@ -40,14 +40,14 @@ class WebApp final : public KeyTarget {
 
  private:
   void play(std::uint64_t start_tick);
-  void replay(const host::KeyScript& script, const std::string& name);
+  void replay(const KeyScript& script, const std::string& name);
   // Returns the session's claims; `abandoned` when the page left it.
   // The machine runs on `runs_on`: the page's host, or one around it.
-  host::Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
+  Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
                            const char* kind, std::string_view name, bool& abandoned);
   void wait_for_gate(const char* text);
 
-  host::Program program_;
+  Program program_;
   CanvasScreen screen_;
   AudioOut audio_;
   Keyboard keyboard_;
@@ -56,12 +56,12 @@ class WebApp final : public KeyTarget {
   bool gate_open_ = false;
   bool abandon_ = false;
   bool stop_replay_ = false;
-  std::optional<host::KeyScript> pending_replay_;
+  std::optional<KeyScript> pending_replay_;
   std::string pending_name_;
-  host::ReadClaims pending_claims_;
+  ReadClaims pending_claims_;
   WebHost* host_ = nullptr;
   bool replaying_ = false;
   std::string recording_;
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

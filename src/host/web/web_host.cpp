@@ -4,7 +4,7 @@
 
 #include "host/web/page.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 namespace {
 
 // The longest sleep: how soon a dropped file or a key repeat is noticed.
@@ -12,12 +12,12 @@ constexpr double kSlice = 0.010;
 
 }  // namespace
 
-WebHost::WebHost(const Page& page, std::uint64_t start_tick, host::KeyRecorder* recorder)
+WebHost::WebHost(const Page& page, std::uint64_t start_tick, KeyRecorder* recorder)
     : page_(page),
       live_(std::in_place, recorder),
       core_(*this, *live_, device::start_of_tick(start_tick), page::real_now()) {}
 
-WebHost::WebHost(const Page& page, const host::KeyScript& script)
+WebHost::WebHost(const Page& page, const KeyScript& script)
     : page_(page),
       script_(std::in_place, script),
       core_(*this, *script_, device::start_of_tick(script.start), page::real_now()) {}
@@ -50,4 +50,4 @@ void WebHost::sound(const device::SoundPart& part) {
   page_.audio.add(part);
 }
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

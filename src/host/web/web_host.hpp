@@ -13,7 +13,7 @@
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
 
-namespace tumblex::web {
+namespace tumblex::host {
 
 // Thrown through the program when the page starts another session (a dropped
 // key script, the end of a replay by the player).
@@ -23,7 +23,7 @@ struct Abandoned {};
 // its clock, its key events, its canvas, Web Audio and its way to sleep (giving
 // the browser the thread, never spinning); the keys are the player's (live,
 // optionally recorded) or a key script's (a replay).
-class WebHost final : private host::RealTimePlatform {
+class WebHost final : private RealTimePlatform {
  public:
   // What the page lends to each session.
   struct Page {
@@ -34,9 +34,9 @@ class WebHost final : private host::RealTimePlatform {
   };
 
   // Plays live from start_tick, recording the presses when recorder is given.
-  WebHost(const Page& page, std::uint64_t start_tick, host::KeyRecorder* recorder);
+  WebHost(const Page& page, std::uint64_t start_tick, KeyRecorder* recorder);
   // Replays a key script in real time.
-  WebHost(const Page& page, const host::KeyScript& script);
+  WebHost(const Page& page, const KeyScript& script);
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
@@ -44,7 +44,7 @@ class WebHost final : private host::RealTimePlatform {
   device::Host& host() { return core_; }
   // The player pressed a key at real time `time` (a replay ignores it).
   void key_pressed(const device::KeyPress& press, double time) { core_.key_pressed(press, time); }
-  const host::RealTimePacer& pacer() const { return core_.pacer(); }
+  const RealTimePacer& pacer() const { return core_.pacer(); }
 
  private:
   double real_now() override;
@@ -55,9 +55,9 @@ class WebHost final : private host::RealTimePlatform {
   void wait_begins(const device::Machine& machine, std::string_view what) override;
 
   Page page_;
-  std::optional<host::LiveKeys> live_;
-  std::optional<host::ScriptKeys> script_;
-  host::RealTimeHost core_;
+  std::optional<LiveKeys> live_;
+  std::optional<ScriptKeys> script_;
+  RealTimeHost core_;
 };
 
-}  // namespace tumblex::web
+}  // namespace tumblex::host

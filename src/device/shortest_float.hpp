@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace tumblex::web {
+namespace tumblex::device {
 
 // The text std::to_chars(first, last, value) writes for a float: the fewest
 // significant digits that read back to the same float (the nearest such digits
 // when there is a choice), in fixed or scientific notation, whichever is shorter
-// (fixed on a tie; a whole number in fixed notation shows its exact digits). For a standard library
-// that lacks the floating-point overloads.
+// (fixed on a tie; a whole number in fixed notation shows its exact digits).
+// For a standard library that lacks the floating-point overloads (float_chars).
 inline std::to_chars_result shortest_float_chars(char* first, char* last, float value) {
   char text[64];
   std::size_t size = 0;
@@ -112,4 +112,4 @@ inline std::to_chars_result shortest_float_chars(char* first, char* last, float 
   return finish();
 }
 
-}  // namespace tumblex::web
+}  // namespace tumblex::device
