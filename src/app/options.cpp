@@ -11,7 +11,7 @@
 
 namespace tumblex::app {
 
-int parse_options(int argc, char** argv, Options& options) {
+ParseOutcome parse_options(int argc, char** argv, Options& options) {
   CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
   cli.footer(
       "Recordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link FILE.keys\n"
@@ -73,14 +73,14 @@ int parse_options(int argc, char** argv, Options& options) {
     if (*shot_frames && !host::parse_frame_list(frames, options.shot_frames))
       throw CLI::ValidationError("--shot-frames", "expected frame numbers like 1,50,200");
   } catch (const CLI::CallForHelp& e) {
-    return cli.exit(e);
+    return {true, cli.exit(e)};
   } catch (const CLI::CallForVersion& e) {
-    return cli.exit(e);
+    return {true, cli.exit(e)};
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "tumblex: %s\n", e.what());
-    return 2;
+    return {true, 2};
   }
-  return -1;
+  return {};
 }
 
 }  // namespace tumblex::app

@@ -24,8 +24,14 @@ struct Options {
   std::string replay;
 };
 
-// Fills `options` from the command line. Returns -1 to go on, or the exit
-// status when the program should stop now (help, version, bad options).
-int parse_options(int argc, char** argv, Options& options);
+// What reading the command line leaves to do: run with the options, or stop now
+// (help, version, bad options).
+struct ParseOutcome {
+  bool stop = false;
+  int exit_status = 0;  // when stopping
+};
+
+// Fills `options` from the command line.
+ParseOutcome parse_options(int argc, char** argv, Options& options);
 
 }  // namespace tumblex::app

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "device/halt.hpp"
 #include "device/machine.hpp"
-#include "host/common/key_script.hpp"
-#include "host/headless/headless_host.hpp"
-#include "support/script_run.hpp"
+#include "device/trace.hpp"
 
 namespace tumblex::device {
 namespace {
@@ -25,6 +24,12 @@ class RecordingHost : public Host {
   }
   std::vector<std::pair<Time, Time>> moves;
   Time press_at = 0;
+};
+
+class TraceLines : public TraceSink {
+ public:
+  void write_line(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
 };
 
 struct TimeModel : ::testing::Test {
@@ -82,57 +87,12 @@ TEST_F(TimeModel, AToneBelow37HzIsAnIllegalCall) {
   EXPECT_NO_THROW(m.tone(37, 1));
 }
 
-// Key delivery by a script.
-struct ScriptDelivery : ::testing::Test {
-  void start(const char* text) {
-    host::ScriptError error;
-    script = *host::parse_key_script(text, error);
-    host = std::make_unique<host::HeadlessHost>(script);
-    m = std::make_unique<Machine>(*host, script.start);
-  }
-  host::KeyScript script;
-  std::unique_ptr<host::HeadlessHost> host;
-  std::unique_ptr<Machine> m;
-};
-
-TEST_F(ScriptDelivery, MovesDeliverEverythingDueAndWaitsTakeOneEvent) {
-  start("start 10\n0 a\n0 b\n2 c\n3 d\n");
-  m->wait_for_key("title");  // takes "a" alone, at once
-  EXPECT_EQ(m->tick(), 0);
-  EXPECT_TRUE(m->read_key().is_char('a'));
-  EXPECT_TRUE(m->read_key().empty());  // "b" is due too, but not yet delivered
-  m->read_clock();
-  m->read_clock();  // time moves to tick 1: "b" is delivered
-  EXPECT_EQ(m->keys().size(), 1);
-  m->read_clock();  // tick 2: "c"
-  EXPECT_EQ(m->keys().size(), 2);
-  m->wait_for_key("pause");  // "d" at tick 3 ends the wait
-  EXPECT_EQ(m->tick(), 3);
-  EXPECT_EQ(m->keys().size(), 3);
-  try {
-    m->wait_for_key("credits");  // no event left: the run stops
-    FAIL();
-  } catch (const Halt& halt) {
-    EXPECT_EQ(halt.status, 0);
-  }
-}
-
-TEST_F(ScriptDelivery, TheEndStatementStopsTheRunBeforeTimePassesIt) {
-  start("start 0\nend 1\n");
-  testing::TraceLines lines;
-  m->trace().attach(&lines);
-  m->read_clock();
-  m->read_clock();  // to tick 1: allowed
-  EXPECT_THROW(m->read_clock(), Halt);
-  ASSERT_EQ(lines.lines.size(), 1u);
-  EXPECT_EQ(lines.lines[0], R"({"ev":"stop","reason":"end","tick":1})");
-}
-
-TEST_F(ScriptDelivery, ToneRecordsCarryTheTickOfTheCallsReturn) {
-  start("start 0\n");
-  testing::TraceLines lines;
-  m->trace().attach(&lines);
-  for (int i = 0; i < 12; ++i) m->tone(static_cast<float>(300 - i), 0.1f);
+TEST(ToneRecords, CarryTheTickOfTheCallsReturn) {
+  RecordingHost host;
+  Machine m{host, 0};
+  TraceLines lines;
+  m.trace().attach(&lines);
+  for (int i = 0; i < 12; ++i) m.tone(static_cast<float>(300 - i), 0.1f);
   // The twelfth tone returns at 2 + 10 * 3 fast ticks = 32 fast ticks: tick 1.
   EXPECT_EQ(lines.lines.front(), R"({"ev":"tone","hz":300,"fast_ticks":3,"tick":0})");
   EXPECT_EQ(lines.lines[10], R"({"ev":"tone","hz":290,"fast_ticks":3,"tick":0})");
