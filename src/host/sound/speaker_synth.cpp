@@ -150,7 +150,8 @@ void SpeakerSynth::shift(double periods) {
 
 double SpeakerSynth::position() const {
   return static_cast<double>(origin_) / kUnitsPerPeriod +
-         static_cast<double>(sample_) * static_cast<double>(device::kPeriodsPerSecond) / kSampleRate;
+         static_cast<double>(sample_) * static_cast<double>(device::kPeriodsPerSecond) /
+             kSampleRate;
 }
 
 std::int64_t SpeakerSynth::units_at_sample(std::int64_t sample) const {
