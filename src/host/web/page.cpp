@@ -8,7 +8,9 @@
 #include "device/display.hpp"
 #include "device/virtual_time.hpp"
 
-// The page's side is the global tumblexPage of web/page.js.
+// The page's side is the global tumblexPage of web/page.js. The bodies are
+// JavaScript, which clang-format would break.
+// clang-format off
 EM_JS(void, js_show_picture, (const std::uint8_t* rgba, int size),
       { tumblexPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, size)); });
 EM_JS(void, js_wait_begins, (const char* what, int size),
@@ -22,13 +24,14 @@ EM_JS(void, js_gate_opened, (), { tumblexPage.gateOpened(); });
 EM_JS(void, js_message, (const char* text, int size),
       { tumblexPage.message(UTF8ToString(text, size)); });
 EM_JS(void, js_claims_shown, (const char* text, int size, int holds),
-      { tumblexPage.claimsShown(UTF8ToString(text, size), holds != = 0); });
+      { tumblexPage.claimsShown(UTF8ToString(text, size), holds !== 0); });
 EM_JS(int, js_has_option, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(double, js_local_seconds, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
 });
+// clang-format on
 
 namespace tumblex::host::page {
 
