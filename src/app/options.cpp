@@ -10,6 +10,25 @@
 #endif
 
 namespace tumblex::app {
+namespace {
+
+// "WxH", each from 16 to 7680.
+bool parse_size(const std::string& text, int& w, int& h) {
+  const auto number = [](std::string_view digits, int& v) {
+    if (digits.empty() || digits.size() > 4) return false;
+    v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    return v >= 16 && v <= 7680;
+  };
+  const auto x = text.find('x');
+  return x != std::string::npos && number(std::string_view(text).substr(0, x), w) &&
+         number(std::string_view(text).substr(x + 1), h);
+}
+
+}  // namespace
 
 ParseOutcome parse_options(int argc, char** argv, Options& options) {
   CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
@@ -40,6 +59,14 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
                  "Write the key script to FILE with the run's claims at its end")
       ->type_name("FILE")
       ->needs(headless);
+  auto* video = cli.add_option("--video", options.video,
+                               "Film the run: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv "
+                               "(lossless FFV1, PCM)");
+  video->type_name("FILE")->needs(headless);
+  std::string video_size;
+  auto* video_size_option =
+      cli.add_option("--video-size", video_size, "The video's picture size (default 960x720)");
+  video_size_option->type_name("WxH")->needs(video);
   cli.add_option("--scale", options.scale, "Window size as a multiple of 320 x 240")
       ->type_name("N")
       ->check(CLI::Range(1, 16))
@@ -72,6 +99,8 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
       throw CLI::RequiredError("--keys is needed with --headless");
     if (*shot_frames && !host::parse_frame_list(frames, options.shot_frames))
       throw CLI::ValidationError("--shot-frames", "expected frame numbers like 1,50,200");
+    if (*video_size_option && !parse_size(video_size, options.video_width, options.video_height))
+      throw CLI::ValidationError("--video-size", "expected WxH, e.g. 1440x1080, each 16 to 7680");
   } catch (const CLI::CallForHelp& e) {
     return {true, cli.exit(e)};
   } catch (const CLI::CallForVersion& e) {

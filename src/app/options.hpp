@@ -12,6 +12,9 @@ struct Options {
   std::vector<int> shot_frames;
   std::string wav;
   std::string stamp;  // the script again, with the run's claims at its end
+  std::string video;
+  int video_width = 960;
+  int video_height = 720;
 
   // The desktop window.
   int scale = 0;  // 0: the default window size

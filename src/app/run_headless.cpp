@@ -1,5 +1,6 @@
 #include "app/run_headless.hpp"
 #include "app/run_program.hpp"
+#include "app/run_video.hpp"
 #include "app/script_source.hpp"
 #include "app/stamp_file.hpp"
 #include "app/verify.hpp"
@@ -56,12 +57,15 @@ int run_headless(const Options& options) {
   if (!host::is_share_link(options.keys)) files.input(options.keys, "the key script");
   if (!options.trace.empty()) files.output(options.trace, "the trace");
   if (!options.wav.empty()) files.output(options.wav, "the sound");
+  if (!options.video.empty()) files.output(options.video, "the video");
   // Stamping a script in place is safe: it is read again and then replaced whole.
   if (!options.stamp.empty()) files.output(options.stamp, "the stamped script", true);
   if (!files.check(error)) return fail(error, 2);
   std::string link_text;
   const auto script = load_script(options.keys, error, &link_text);
   if (!script) return fail(error, 2);
+  VideoRun video;
+  if (!options.video.empty() && !video.open(options, *script, error)) return fail(error, 2);
   host::Shots shots;
   if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
     return fail(error, 2);
@@ -81,7 +85,7 @@ int run_headless(const Options& options) {
 
   host::SoundRecording sound;
   host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);
-  device::Machine machine(host, script->start);
+  device::Machine machine(video.host(host), script->start);
   host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
   if (!options.stamp.empty()) {
     machine.trace().attach(&claims);
@@ -96,11 +100,12 @@ int run_headless(const Options& options) {
     host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
                        std::max(machine.now(), machine.sound_end()),
                        [&wav](std::span<const std::int16_t> block) { return wav.write(block); });
-  if (!trace.settle(error) || !wav.settle(error)) return fail(error, 1);
+  if (!trace.settle(error) || !wav.settle(error) || !video.settle(machine, error))
+    return fail(error, 1);
   if (!options.stamp.empty() && !stamp_file(options.keys, link_text, *script,
                                             claims.finish(program_version()), options.stamp, error))
     return fail(error, 1);
-  if (!trace.close(error) || !wav.close(error)) return fail(error, 1);
+  if (!trace.close(error) || !wav.close(error) || !video.close(error)) return fail(error, 1);
   return status;
 }
 

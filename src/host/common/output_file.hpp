@@ -24,6 +24,10 @@ class OutputFile {
   // there included: it may hold what a stopped run left).
   bool open(const std::string& path, std::string& error);
   bool on() const { return fd_ >= 0; }
+  // The temporary file (PATH.part) of a regular file, for a writer that opens it
+  // by name and seeks in it (a video's muxer), writing through it instead of
+  // write(); empty when the output is written directly.
+  const std::string& temporary_path() const { return temp_; }
 
   // Buffered; false once anything has failed.
   bool write(std::string_view bytes);

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "device/display.hpp"
+#include "device/host.hpp"
+#include "host/sound/sound_stream.hpp"
+#include "host/video/picture_scaler.hpp"
+#include "host/video/video_file.hpp"
+#include "host/video/yuv_scaler.hpp"
+
+namespace tumblex::host {
+
+// Turns what the machine shows and plays into a video file: each new picture
+// from the virtual time it is first shown until the next one, and the sound
+// from the same synthesiser and rendering as the WAV file.
+class VideoExport {
+ public:
+  // origin: the virtual time of the video's start.
+  VideoExport(VideoFile& file, int w, int h, device::Time origin);
+
+  // The screen as shown at `at` (not before the last call's time).
+  void picture(const device::Display& display, device::Time at);
+  void sound(const device::SoundPart& part) { sound_.add(part); }
+  // Virtual time has reached `now`: the sound before it can be written.
+  void time_reaches(device::Time now);
+  // The run ended at `end` (the later of its time and its sound's end): the last
+  // picture lasts, and the sound plays, until the speaker has come to rest.
+  void finish(device::Time end);
+
+  // How many different pictures went to the file.
+  long long pictures() const { return pictures_; }
+
+ private:
+  void write_latest(std::int64_t until);
+
+  VideoFile& file_;
+  PictureScaler scaler_;
+  YuvScaler yuv_;
+  SoundStream sound_;
+  device::Time origin_;
+  bool have_ = false;
+  std::uint64_t revision_ = 0;
+  device::Pixels latest_{};     // the picture shown since latest_at_
+  std::int64_t latest_at_ = 0;  // in the file's picture time
+  std::vector<std::uint8_t> rgb_;
+  long long pictures_ = 0;
+};
+
+}  // namespace tumblex::host

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/video/yuv_scaler.hpp"
+
+namespace tumblex::host {
+
+// The kinds of video file, by the output's extension.
+enum class VideoKind {
+  mp4,   // H.264 and AAC
+  webm,  // VP9 and Opus
+  mkv,   // FFV1 (RGB) and 16-bit PCM: lossless
+};
+
+// The kind for a file name (.mp4, .webm, .mkv, any case); nothing for others.
+std::optional<VideoKind> video_kind_of(std::string_view path);
+
+// A video file being written: pictures with their own display times on a fine
+// time base (variable frame rate) and 48 kHz mono sound. Errors are kept: the
+// first one is reported by close.
+class VideoFile {
+ public:
+  VideoFile();
+  VideoFile(const VideoFile&) = delete;
+  VideoFile& operator=(const VideoFile&) = delete;
+  ~VideoFile();
+
+  // Creates the file at `path` (named `shown` in messages), w x h pixels shown at
+  // the 4:3 shape.
+  bool open(const std::string& path, const std::string& shown, VideoKind kind, int w, int h,
+            std::string& error);
+  // Virtual time (timer periods since the start) in picture time units, rounded.
+  std::int64_t picture_time(std::uint64_t periods) const;
+  // For the RGB kinds (not takes_yuv): an RGB picture of w x h shown from `at` for `length` picture
+  // time units; `at` grows from one picture to the next.
+  void picture(std::span<const std::uint8_t> rgb, std::int64_t at, std::int64_t length);
+  // Whether pictures go in as Y'CbCr 4:2:0 (picture_yuv) rather than RGB.
+  bool takes_yuv() const;
+  // The planes of the next picture to fill, holding the last picture; null planes
+  // after an error.
+  YuvPlanes yuv_planes();
+  // The planes filled: shown from `at` for `length` picture time units.
+  void yuv_picture(std::int64_t at, std::int64_t length);
+  // The next sound samples.
+  void samples(std::span<const std::int16_t> samples);
+  // Writes what the encoders still hold and the file's index; false (with
+  // `error`) if anything failed since open.
+  bool close(std::string& error);
+  bool failed() const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace tumblex::host

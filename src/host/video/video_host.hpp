@@ -1,0 +1,31 @@
+#pragma once
+#include "device/host.hpp"
+#include "host/video/progress_meter.hpp"
+#include "host/video/video_export.hpp"
+
+namespace tumblex::host {
+
+// Stands between the machine and the host that drives it, filming the run: the
+// screen whenever virtual time moves or a wait begins, and every sound.
+class VideoHost final : public device::Host {
+ public:
+  VideoHost(device::Host& inner, VideoExport& video, ProgressMeter* progress = nullptr)
+      : inner_(inner), video_(video), progress_(progress) {}
+
+  void time_moves(device::Machine& machine, device::Time from, device::Time to) override;
+  device::Time wait_for_press(device::Machine& machine, device::Time now) override;
+  void wait_begins(device::Machine& machine, std::string_view what) override {
+    inner_.wait_begins(machine, what);
+  }
+  void frame_ends(device::Machine& machine, int frame) override {
+    inner_.frame_ends(machine, frame);
+  }
+  void sound(const device::SoundPart& part) override;
+
+ private:
+  device::Host& inner_;
+  VideoExport& video_;
+  ProgressMeter* progress_;
+};
+
+}  // namespace tumblex::host
