@@ -275,6 +275,19 @@ test("the Share button's link holds the session's recording, as the native progr
   fs.writeFileSync(keysFile, recording);
   assert.equal(execFileSync(tumblex, ['verify', keysFile], {encoding: 'utf8'}), keysFile + ': ok\n');
   assert.match(await page.textContent('#status'), /^The address replays this session \(\d+ characters\)/);
+
+  // During a game, the game so far.
+  const sessions = await state('sessions');
+  await page.keyboard.press('Space');
+  await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.wait === 'title', sessions);
+  await page.keyboard.press('Space');
+  await untilWait('instructions');
+  await page.click('#share');
+  await page.waitForFunction((old) => location.href !== old, link);
+  const current = await page.evaluate(() => tumblexPage.recording());
+  assert.match(current, /^# tumblex key recording\nstart \d+\n\d+ space\n$/);
+  assert.equal(execFileSync(tumblex, ['link', '--read', await page.evaluate(() => location.href)],
+                            {encoding: 'utf8'}), current);
 });
 
 test('opening a link replays its session in real time, to the headless trace, and shows its claims', async () => {

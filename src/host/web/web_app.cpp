@@ -115,7 +115,9 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
 }
 
 const std::string& WebApp::recording_text() {
-  std::ifstream in(kRecordingPath, std::ios::binary);
+  // The game being played grows in FILE.part; the last one finished is FILE.
+  std::ifstream in(std::string(kRecordingPath) + ".part", std::ios::binary);
+  if (!in) in.open(kRecordingPath, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   recording_ = text.str();
