@@ -17,6 +17,7 @@
 
 #include "app/run_program.hpp"
 #include "device/machine.hpp"
+#include "host/common/share_link.hpp"
 #include "host/headless/headless_host.hpp"
 
 #ifndef TUMBLEX_VERSION
@@ -38,13 +39,31 @@ host::Claims replay_claims(const host::KeyScript& script) {
   return claims.finish(program_version());
 }
 
-Verdict verify_recording(const std::string& path) {
+namespace {
+
+std::optional<std::string> recording_text(const std::string& path, std::string& error) {
+  if (host::is_share_link(path)) return host::recording_of_link(path, error);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::string("cannot read the recording: ") + std::strerror(errno), false};
+  if (!in) {
+    error = std::string("cannot read the recording: ") + std::strerror(errno);
+    return std::nullopt;
+  }
   std::ostringstream buffer;
   buffer << in.rdbuf();
-  if (in.bad()) return {"cannot read the recording", false};
-  const std::string text = buffer.str();
+  if (in.bad()) {
+    error = "cannot read the recording";
+    return std::nullopt;
+  }
+  return buffer.str();
+}
+
+}  // namespace
+
+Verdict verify_recording(const std::string& path) {
+  std::string problem;
+  const auto read_text = recording_text(path, problem);
+  if (!read_text) return {problem, false};
+  const std::string& text = *read_text;
   const host::ReadClaims read = host::read_claims(text);
   if (read.state == host::ReadClaims::State::damaged) return {read.problem, false};
   host::ScriptError error;
@@ -66,7 +85,7 @@ int run_verify(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       std::printf(
-          "Usage: tumblex verify [--jobs N] FILE...\n"
+          "Usage: tumblex verify [--jobs N] FILE...   (a FILE may be a recording's link)\n"
           "Replays each recording and checks the claims at its end: prints one line a\n"
           "file (ok, no claims, or the first difference); exit status 0 only if every\n"
           "file with claims holds. Replays N files at once (default: one per core).\n");

@@ -108,6 +108,7 @@ class Recordings(unittest.TestCase):
         link = r.stdout.strip()
         self.assertRegex(link, r'^#k=[A-Za-z0-9_-]+$')
         print('\n# a won game with its claims: a link of %d characters' % len(link), file=sys.stderr)
+        self.assertEqual(run('verify', link).stdout, link + ': ok\n')
         r = run('link', '--read', 'http://127.0.0.1:8000/index.html' + link)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout, self.text)

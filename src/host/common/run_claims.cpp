@@ -168,7 +168,7 @@ std::string play_difference(const Claims& claimed, const Claims& replayed) {
       return v.exists ? "key " + quoted(v.key) + " at tick " + std::to_string(v.tick)
                       : "no such frame (play ended at frame " + std::to_string(frames) + ")";
     };
-    return at + claimed_replayed("", shown(a, claimed.frames), shown(b, replayed.frames)).substr(1);
+    return at + "claimed " + shown(a, claimed.frames) + ", replayed " + shown(b, replayed.frames);
   }
   if (a.key != b.key) return at + claimed_replayed("key", quoted(a.key), quoted(b.key));
   return at + claimed_replayed("tick", std::to_string(a.tick), std::to_string(b.tick));
