@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "host/common/output_file.hpp"
 
 namespace tumblex::app {
 
@@ -26,22 +27,11 @@ bool stamp_file(const std::string& keys, const std::string& link_text,
     text = buffer.str();
   }
   text = host::without_claims(text) + host::format_claims(claims);
-  const std::string part = out + ".part";
-  std::FILE* file = std::fopen(part.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot write " + part + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  // std::filesystem's rename replaces an existing file on Windows too.
-  std::error_code ec;
-  if (ok) std::filesystem::rename(part, out, ec);
-  if (ok && !ec) return true;
-  error = "cannot write " + out + ": " + (ok ? ec.message() : std::strerror(errno));
-  std::remove(part.c_str());
-  return false;
+  // Written whole or not at all, as every output of a run.
+  host::OutputFile file("the stamped script");
+  if (!file.open(out, error)) return false;
+  file.write(text);  // a failure is kept, and reported by finish
+  return file.finish(error);
 }
 
 }  // namespace tumblex::app
