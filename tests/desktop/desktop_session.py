@@ -124,6 +124,15 @@ def window_id(display):
     return int(out.split()[0])
 
 
+def window_geometry(display):
+    """(x, y, width, height) of the program's X window."""
+    out = subprocess.run(['xdotool', 'search', '--sync', '--name', TITLE, 'getwindowgeometry',
+                          '--shell'], env=display.env(), check=True, capture_output=True,
+                         text=True, timeout=30).stdout
+    values = dict(line.split('=', 1) for line in out.splitlines() if '=' in line)
+    return tuple(int(values[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
+
+
 def close_window(display, window):
     """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
     x = ctypes.CDLL('libX11.so.6')
@@ -189,11 +198,12 @@ def picture_rect(width, height, square_pixels=False, integer_scale=False):
     largest 4:3 (or 16:10) rectangle, centred; or whole steps per pixel."""
     shown = 200 if square_pixels else 240
     if integer_scale:
-        for nx in range(width // 320, 0, -1):
-            ny = min(round(nx * shown / 200), height // 200)
-            if ny >= nx:
-                return ((width - 320 * nx) // 2, (height - 200 * ny) // 2, 320 * nx, 200 * ny)
-        return ((width - 320) // 2, (height - 200) // 2, 320, 200)
+        # 4:3 by blocks of 5 x 6 where they fit, else square pixels.
+        k = min(width // 1600, height // 1200)
+        nx, ny = (5 * k, 6 * k) if k and not square_pixels else (0, 0)
+        if not nx:
+            nx = ny = max(1, min(width // 320, height // 200))
+        return ((width - 320 * nx) // 2, (height - 200 * ny) // 2, 320 * nx, 200 * ny)
     scale = min(width / 320, height / shown)
     w, h = min(width, round(320 * scale)), min(height, round(shown * scale))
     return ((width - w) // 2, (height - h) // 2, w, h)

@@ -208,9 +208,10 @@ def case_sound(tumblex, work):
 
 
 def case_shapes(tumblex, work):
+    # The title stays up 1.1 s, for a look at the window, then the instructions.
     title_only = os.path.join(work, 'title.keys')
     with open(title_only, 'w') as f:
-        f.write('start 43000\n')
+        f.write('start 43000\n20 space\n')
     shots = os.path.join(work, 'headless')
     os.mkdir(shots)
     run = ds.headless(tumblex, title_only, work, '--shots', shots)
@@ -224,20 +225,42 @@ def case_shapes(tumblex, work):
         (['--integer-scale'], (960, 720), dict(integer_scale=True)),
         (['--fullscreen'], (1920, 1080), {}),
         (['--fullscreen', '--square-pixels'], (1920, 1080), dict(square_pixels=True)),
+        # Larger than the display: the largest 4:3 window it takes, said in one line.
+        (['--scale', '5'], (1440, 1080), {}),
+        (['--integer-scale', '--fullscreen'], (1920, 1080), dict(integer_scale=True)),
     ]
-    with ds.VirtualDisplay() as display:
-        for args, size, shape in cases:
-            capture = tempfile.mkdtemp(dir=work)
-            proc, _ = ds.start(display, tumblex, ['--replay', title_only, '--mute', *args], work,
-                               TUMBLEX_DESKTOP_CAPTURE=capture)
-            status, _, err = finish(proc)
-            expect(status == 0, '%s: status %d; %s' % (args, status, err))
-            bmp = os.path.join(capture, '0001-title.bmp')
-            width, height, _ = ds.read_bmp(bmp)
-            expect((width, height) == size, '%s: window %d x %d' % (args, width, height))
-            rect = ds.picture_rect(width, height, **shape)
-            problems = ds.compare_window(bmp, png, rect, blended_rows=rect[3] < 400)
-            expect(not problems, '%s: %s' % (args, '; '.join(problems)))
+    # A display that takes 1600 x 1200: --integer-scale keeps 4:3 by 5 x 6 blocks.
+    tall = [(['--integer-scale'], (1600, 1200), dict(integer_scale=True))]
+    for (width, height), runs in (((1920, 1080), cases), ((1920, 1200), tall)):
+        with ds.VirtualDisplay(width, height) as display:
+            for args, size, shape in runs:
+                shapes_case(display, tumblex, work, title_only, png, args, size, shape)
+
+
+def shapes_case(display, tumblex, work, title_only, png, args, size, shape):
+    capture = tempfile.mkdtemp(dir=work)
+    proc, log = ds.start(display, tumblex, ['--replay', title_only, '--mute', *args], work,
+                         TUMBLEX_DESKTOP_CAPTURE=capture)
+    log.shown('title', proc=proc)
+    # The window itself has the size drawn for, also fullscreen with no window
+    # manager to give it that.
+    geometry = ds.window_geometry(display)
+    status, _, err = finish(proc)
+    expect(status == 0, '%s: status %d; %s' % (args, status, err))
+    expect(geometry[2:] == size, '%s: the X window is %d x %d at %d, %d, want %d x %d'
+           % (args, geometry[2], geometry[3], geometry[0], geometry[1], *size))
+    lines = [line for line in err.splitlines() if line.strip()]
+    if args == ['--scale', '5']:
+        expect(len(lines) == 1 and 'usable' in lines[0] and '1440 x 1080' in lines[0],
+               '%s: stderr %r' % (args, err))
+    else:
+        expect(not lines, '%s: stderr %r' % (args, err))
+    bmp = os.path.join(capture, '0001-title.bmp')
+    width, height, _ = ds.read_bmp(bmp)
+    expect((width, height) == size, '%s: window %d x %d' % (args, width, height))
+    rect = ds.picture_rect(width, height, **shape)
+    problems = ds.compare_window(bmp, png, rect, blended_rows=rect[3] < 400)
+    expect(not problems, '%s: %s' % (args, '; '.join(problems)))
 
 
 def case_ends(tumblex, work):

@@ -28,11 +28,14 @@ TEST(Viewport, SharpBilinearLayouts) {
       // Square pixels at a whole multiple need no smoothing step.
       {960, 600, square, {{0, 0, 960, 600}, 960, 600, false}},
       {1920, 1080, square, {{96, 0, 1728, 1080}, 1600, 1000, true}},
-      // Whole steps only: each pixel nx by ny, never wider than tall.
+      // Whole steps only: 4:3 by 5 x 6 blocks where they fit, else square pixels.
       {960, 720, whole, {{0, 60, 960, 600}, 960, 600, false}},
       {1920, 1080, whole, {{160, 40, 1600, 1000}, 1600, 1000, false}},
       {1600, 1200, whole, {{0, 0, 1600, 1200}, 1600, 1200, false}},
-      {1280, 1000, whole, {{0, 0, 1280, 1000}, 1280, 1000, false}},
+      {2560, 1440, whole, {{480, 120, 1600, 1200}, 1600, 1200, false}},
+      {3200, 2400, whole, {{0, 0, 3200, 2400}, 3200, 2400, false}},
+      {1280, 1000, whole, {{0, 100, 1280, 800}, 1280, 800, false}},
+      {1920, 1200, whole_square, {{0, 0, 1920, 1200}, 1920, 1200, false}},
       {1920, 1080, whole_square, {{160, 40, 1600, 1000}, 1600, 1000, false}},
       // Too small for one whole step: one anyway, centred and cropped.
       {200, 100, whole, {{-60, -50, 320, 200}, 320, 200, false}},
@@ -76,6 +79,18 @@ TEST(Viewport, WindowSizes) {
   EXPECT_EQ(default_scale(1366, 700, false), 2);   // 720 rows do not fit
   EXPECT_EQ(default_scale(1366, 700, true), 3);    // 600 rows do
   EXPECT_EQ(default_scale(600, 400, false), 1);
+}
+
+TEST(Viewport, WindowsForTheDisplay) {
+  // A --scale too large: the largest window of the shape the usable area takes.
+  EXPECT_EQ(fit_window(1920, 1050, false), (WindowSize{1400, 1050}));
+  EXPECT_EQ(fit_window(1920, 1050, true), (WindowSize{1680, 1050}));
+  EXPECT_EQ(fit_window(1000, 2000, false), (WindowSize{1000, 750}));
+  // --integer-scale: 1600 x 1200 where it fits.
+  EXPECT_EQ(integer_window(1920, 1200, false), (WindowSize{1600, 1200}));
+  EXPECT_EQ(integer_window(1920, 1080, false), (WindowSize{960, 720}));
+  EXPECT_EQ(integer_window(1920, 1200, true), (WindowSize{960, 600}));
+  EXPECT_EQ(integer_window(0, 0, false), (WindowSize{960, 720}));
 }
 
 }  // namespace

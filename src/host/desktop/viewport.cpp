@@ -12,6 +12,9 @@ constexpr int kWidth = device::kScreenWidth;
 constexpr int kHeight = device::kScreenHeight;
 constexpr int kMonitorHeight = 240;  // 4:3: each pixel 1.2 times as tall as wide
 constexpr int kDefaultScale = 3;
+// The smallest whole blocks that keep a monitor's 4:3: 5 across, 6 down.
+constexpr int kMonitorBlockW = 5;
+constexpr int kMonitorBlockH = 6;
 
 int shown_height(bool square_pixels) {
   return square_pixels ? kHeight : kMonitorHeight;
@@ -21,17 +24,18 @@ Rect centred(int w, int h, int area_w, int area_h) {
   return {(area_w - w) / 2, (area_h - h) / 2, w, h};
 }
 
-// Whole steps across (nx) and down (ny): the widest that fits, each pixel as
-// close to its monitor shape as whole steps allow but never wider than tall.
+// Whole steps only: the 4:3 shape by blocks of 5 x 6 (1600 x 1200, or a
+// multiple) where they fit, else square pixels, the largest that fit.
 PictureLayout integer_layout(int w, int h, bool square_pixels) {
-  for (int nx = w / kWidth; nx >= 1; --nx) {
-    const int shaped = static_cast<int>(
-        std::lround(nx * static_cast<double>(shown_height(square_pixels)) / kHeight));
-    const int ny = std::min(shaped, h / kHeight);
-    if (ny >= nx)
-      return {centred(nx * kWidth, ny * kHeight, w, h), nx * kWidth, ny * kHeight, false};
+  if (!square_pixels) {
+    const int k = std::min(w / (kMonitorBlockW * kWidth), h / (kMonitorBlockH * kHeight));
+    if (k >= 1) {
+      const int pw = k * kMonitorBlockW * kWidth, ph = k * kMonitorBlockH * kHeight;
+      return {centred(pw, ph, w, h), pw, ph, false};
+    }
   }
-  return {centred(kWidth, kHeight, w, h), kWidth, kHeight, false};
+  const int n = std::max(1, std::min(w / kWidth, h / kHeight));
+  return {centred(n * kWidth, n * kHeight, w, h), n * kWidth, n * kHeight, false};
 }
 
 }  // namespace
@@ -59,6 +63,20 @@ int default_scale(int usable_w, int usable_h, bool square_pixels) {
     if (size.w <= usable_w && size.h <= usable_h) return scale;
   }
   return 1;
+}
+
+WindowSize fit_window(int usable_w, int usable_h, bool square_pixels) {
+  const int shown_h = shown_height(square_pixels);
+  const double scale =
+      std::min(static_cast<double>(usable_w) / kWidth, static_cast<double>(usable_h) / shown_h);
+  return {std::clamp(static_cast<int>(kWidth * scale), 1, std::max(1, usable_w)),
+          std::clamp(static_cast<int>(shown_h * scale), 1, std::max(1, usable_h))};
+}
+
+WindowSize integer_window(int usable_w, int usable_h, bool square_pixels) {
+  const WindowSize monitor{kMonitorBlockW * kWidth, kMonitorBlockH * kHeight};
+  if (!square_pixels && monitor.w <= usable_w && monitor.h <= usable_h) return monitor;
+  return window_size(default_scale(usable_w, usable_h, square_pixels), square_pixels);
 }
 
 }  // namespace tumblex::host

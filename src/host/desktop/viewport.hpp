@@ -12,7 +12,9 @@ struct Rect {
 
 struct PictureShape {
   bool square_pixels = false;  // 320 x 200 instead of the 4:3 of a VGA monitor
-  bool integer_scale = false;  // whole steps only, no final smoothing step
+  // Whole steps only, no final smoothing step: 4:3 by blocks of 5 x 6 where they
+  // fit, else square pixels.
+  bool integer_scale = false;
 };
 
 // Where the 320 x 200 picture goes in a drawable area, and how it gets there:
@@ -43,5 +45,13 @@ WindowSize window_size(int scale, bool square_pixels);
 // The scale of the window when none is asked for: 3, or less if the usable
 // desktop area (0 x 0 when unknown) is smaller than that window.
 int default_scale(int usable_w, int usable_h, bool square_pixels);
+
+// The largest window of the picture's shape within a usable area (a --scale
+// too large for it).
+WindowSize fit_window(int usable_w, int usable_h, bool square_pixels);
+
+// The window for --integer-scale when no scale is asked for: 1600 x 1200 (5 x 6
+// blocks, 4:3) where the usable area takes it, else the default window.
+WindowSize integer_window(int usable_w, int usable_h, bool square_pixels);
 
 }  // namespace tumblex::host

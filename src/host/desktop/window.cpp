@@ -1,8 +1,10 @@
 #include "host/desktop/window.hpp"
 
+#include <cstdio>
 #include <string_view>
 
 #include "device/palette.hpp"
+#include "host/desktop/fill_display.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -49,13 +51,24 @@ Window::~Window() {
 
 bool Window::open(const WindowOptions& options, std::string& error) {
   shape_ = options.shape;
-  int scale = options.scale;
-  if (scale == 0) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
-    scale = default_scale(usable.w, usable.h, shape_.square_pixels);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+  const bool square = shape_.square_pixels;
+  WindowSize size;
+  if (options.scale == 0) {
+    size = shape_.integer_scale ? integer_window(usable.w, usable.h, square)
+                                : window_size(default_scale(usable.w, usable.h, square), square);
+  } else {
+    size = window_size(options.scale, square);
+    if (usable.w > 0 && usable.h > 0 && (size.w > usable.w || size.h > usable.h)) {
+      const WindowSize fit = fit_window(usable.w, usable.h, square);
+      std::fprintf(stderr,
+                   "tumblex: --scale %d (%d x %d) is larger than the display's usable area "
+                   "(%d x %d): the window is %d x %d\n",
+                   options.scale, size.w, size.h, usable.w, usable.h, fit.w, fit.h);
+      size = fit;
+    }
   }
-  const WindowSize size = window_size(scale, shape_.square_pixels);
   windowed_ = size;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -70,12 +83,21 @@ bool Window::open(const WindowOptions& options, std::string& error) {
   // A software renderer writes straight to the window, not through OpenGL.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      opengl_in_software()) {
-    // OpenGL drawn by the processor (a virtual display, no graphics driver) costs
-    // several times what SDL's own software renderer does for this picture.
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // (After the renderer: an OpenGL one makes the window anew.)
+  if (options.fullscreen) fill_display_without_window_manager(window_);
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+    // OpenGL drawn by the processor (a virtual display, no graphics driver), or
+    // SDL's software renderer, costs several times what our own scaler does.
+    SDL_RendererInfo info{};
+    const bool software =
+        renderer_ == nullptr || opengl_in_software() ||
+        (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    if (software) {
+      if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      if (use_surface()) return true;
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (renderer_ == nullptr) {
     error = SDL_GetError();
@@ -91,9 +113,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  const auto& palette = device::default_palette();
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    colours_[i] = SDL_MapRGB(format, palette[i].r, palette[i].g, palette[i].b);
+  map_colours(format);
   SDL_FreeFormat(format);
   if (!make_picture_texture()) {
     error = SDL_GetError();
@@ -104,6 +124,72 @@ bool Window::open(const WindowOptions& options, std::string& error) {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+void Window::map_colours(const SDL_PixelFormat* format) {
+  const auto& palette = device::default_palette();
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    colours_[i] = SDL_MapRGB(format, palette[i].r, palette[i].g, palette[i].b);
+}
+
+bool Window::use_surface() {
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) {
+    surface_ = nullptr;
+    return false;
+  }
+  renderer_name_ = "surface";
+  map_colours(surface_->format);
+  bands_.reserve(device::kScreenHeight * 8);
+  SDL_FillRect(surface_, nullptr, 0);
+  SDL_UpdateWindowSurface(window_);
+  whole_ = true;
+  return true;
+}
+
+bool Window::draw_surface() {
+  // The surface is made anew when the window's size changes.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
+  bool all = false;
+  if (surface != surface_ || surface->w != drawable_w_ || surface->h != drawable_h_) {
+    surface_ = surface;
+    drawable_w_ = surface->w;
+    drawable_h_ = surface->h;
+    layout_ = layout_picture(drawable_w_, drawable_h_, shape_);
+    const Rect& p = layout_.picture;
+    scaler_.plan(p.w, p.h, layout_.step_w, layout_.step_h);
+    SDL_FillRect(surface_, nullptr, 0);
+    all = true;
+  }
+  // A draw without a new picture is the window asking to be shown again.
+  if (!picture_new_) whole_ = true;
+  picture_new_ = false;
+  const Rect& p = layout_.picture;
+  if (p.w <= 0 || p.h <= 0) return false;
+  auto* pixels = static_cast<std::uint8_t*>(surface_->pixels) +
+                 static_cast<std::ptrdiff_t>(p.y) * surface_->pitch + p.x * 4;
+  const auto drawn =
+      scaler_.draw(last_.data(), colours_.data(), reinterpret_cast<std::uint32_t*>(pixels),
+                   surface_->pitch / 4, all);
+  if (all) whole_ = true;
+  if (whole_) return true;
+  for (const auto& band : drawn)
+    bands_.push_back({p.x, p.y + band.first, p.w, band.end - band.first});
+  return true;
+}
+
+void Window::present() {
+  if (surface_ == nullptr) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (whole_)
+    SDL_UpdateWindowSurface(window_);
+  else if (!bands_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
+  whole_ = false;
+  bands_.clear();
 }
 
 bool Window::make_picture_texture() {
@@ -119,15 +205,18 @@ void Window::toggle_fullscreen() {
   if (!full) {
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fill_display_without_window_manager(window_);
     return;
   }
   SDL_SetWindowFullscreen(window_, 0);
-  // Without a window manager nothing gives the window its size back.
+  // Without a window manager nothing gives the window its size and place back.
   SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void Window::upload(const device::Pixels& pixels) {
   if (&pixels != &last_) last_ = pixels;
+  picture_new_ = true;
   step_ready_ = false;
   void* data = nullptr;
   int pitch = 0;
@@ -160,6 +249,7 @@ bool Window::fit() {
 }
 
 bool Window::draw() {
+  if (surface_ != nullptr) return draw_surface();
   if (renderer_ == nullptr || !fit()) return false;
   SDL_Texture* source = picture_;
   if (step_ != nullptr) {
@@ -189,6 +279,13 @@ bool Window::draw() {
 }
 
 bool Window::read(std::vector<std::uint32_t>& out, int& width, int& height) {
+  if (surface_ != nullptr) {
+    width = surface_->w;
+    height = surface_->h;
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels,
+                             surface_->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4) == 0;
+  }
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
   out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
@@ -196,6 +293,10 @@ bool Window::read(std::vector<std::uint32_t>& out, int& width, int& height) {
 }
 
 void Window::device_lost() {
+  if (surface_ != nullptr) {
+    whole_ = true;
+    return;
+  }
   if (step_ != nullptr) SDL_DestroyTexture(step_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   step_ = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/display.hpp"
+#include "host/common/sharp_scaler.hpp"
 #include "host/desktop/viewport.hpp"
 
 namespace tumblex::host {
@@ -17,8 +18,12 @@ struct WindowOptions {
   bool fullscreen = false;
 };
 
-// The window, its renderer and the textures of the sharp-bilinear picture.
-// Textures are made when the window's size changes, never per frame.
+// The window and its sharp-bilinear picture, drawn one of two ways. With no
+// graphics processor (OpenGL drawn by the processor, or only SDL's software
+// renderer) our own scaler writes straight into the window's surface, redrawing
+// only the rows that changed, and only the bands it wrote go to the screen.
+// Otherwise a renderer draws it from textures made when the window's size
+// changes, never per frame.
 class Window {
  public:
   static constexpr const char* kTitle = "Tumblex Orbix";
@@ -38,16 +43,20 @@ class Window {
   bool draw();
   // Reads what draw() drew, before present (0xAARRGGBB rows, `width` wide).
   bool read(std::vector<std::uint32_t>& out, int& width, int& height);
-  void present() { SDL_RenderPresent(renderer_); }
+  void present();
   // The picture's textures were lost (render targets reset): redo them.
   void targets_lost() { step_ready_ = false; }
   void device_lost();
-  // The name of the SDL renderer in use ("opengl", "software", ...).
+  // The name of the SDL renderer in use ("opengl", "software", ...), or
+  // "surface" for our own scaler.
   const char* renderer_name() const { return renderer_name_; }
 
  private:
   bool make_picture_texture();
   bool fit();
+  bool use_surface();
+  bool draw_surface();
+  void map_colours(const SDL_PixelFormat* format);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -64,6 +73,13 @@ class Window {
   bool step_ready_ = false;  // step_ holds the current picture
   std::array<std::uint32_t, 256> colours_{};
   device::Pixels last_{};
+
+  // Our own scaler's: the window's surface, the bands drawn for the next present.
+  SDL_Surface* surface_ = nullptr;
+  SharpScaler scaler_;
+  std::vector<SDL_Rect> bands_;
+  bool picture_new_ = true;  // a picture came since the last draw
+  bool whole_ = true;        // the whole surface goes to the screen at the next present
 };
 
 }  // namespace tumblex::host

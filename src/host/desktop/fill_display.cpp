@@ -1,0 +1,90 @@
+#include "host/desktop/fill_display.hpp"
+
+#include <SDL_syswm.h>
+
+namespace tumblex::host {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// libX11 is taken as SDL takes it, at run time: no link to it.
+struct X11 {
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetWindowProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                    unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  using MoveResizeWindow = int (*)(Display*, ::Window, int, int, unsigned, unsigned);
+  using DefaultRootWindow = ::Window (*)(Display*);
+  using Flush = int (*)(Display*);
+
+  void* library = nullptr;
+  InternAtom intern_atom = nullptr;
+  GetWindowProperty get_window_property = nullptr;
+  Free free = nullptr;
+  MoveResizeWindow move_resize_window = nullptr;
+  DefaultRootWindow default_root_window = nullptr;
+  Flush flush = nullptr;
+
+  X11() {
+    library = SDL_LoadObject("libX11.so.6");
+    if (library == nullptr) return;
+    load(intern_atom, "XInternAtom");
+    load(get_window_property, "XGetWindowProperty");
+    load(free, "XFree");
+    load(move_resize_window, "XMoveResizeWindow");
+    load(default_root_window, "XDefaultRootWindow");
+    load(flush, "XFlush");
+  }
+  ~X11() {
+    if (library != nullptr) SDL_UnloadObject(library);
+  }
+  X11(const X11&) = delete;
+  X11& operator=(const X11&) = delete;
+
+  template <typename F>
+  void load(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+  }
+  bool ready() const {
+    return intern_atom && get_window_property && free && move_resize_window &&
+           default_root_window && flush;
+  }
+};
+
+// A window manager that follows the desktop conventions names itself on the root window.
+bool window_manager_runs(const X11& x, Display* display) {
+  const Atom check = x.intern_atom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      x.get_window_property(display, x.default_root_window(display), check, 0, 1, False,
+                            AnyPropertyType, &type, &format, &count, &after, &data);
+  if (data != nullptr) x.free(data);
+  return status == Success && count > 0;
+}
+
+}  // namespace
+
+void fill_display_without_window_manager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  const X11 x;
+  if (!x.ready() || window_manager_runs(x, info.info.x11.display)) return;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+  x.move_resize_window(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y,
+                       static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+  x.flush(info.info.x11.display);
+}
+
+#else
+
+void fill_display_without_window_manager(SDL_Window*) {}
+
+#endif
+
+}  // namespace tumblex::host
