@@ -140,6 +140,8 @@ TEST(SharpScaler, RedrawsOnlyWhatChanged) {
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_EQ(bands[0].first, 0);
   EXPECT_EQ(bands[0].end, h);
+  EXPECT_EQ(bands[0].left, 0);
+  EXPECT_EQ(bands[0].right, w);
   EXPECT_TRUE(scaler.draw(screen.data(), palette.data(), out.data(), w).empty());
 
   // Two pixels on rows 10 and 150 change: only the picture rows from them are
@@ -150,6 +152,8 @@ TEST(SharpScaler, RedrawsOnlyWhatChanged) {
   ASSERT_EQ(bands.size(), 2u);
   for (const auto& b : bands) {
     EXPECT_LE(b.end - b.first, 7);  // 5.4 picture rows a screen row, and a blended one
+    // Changes are found eight screen columns at a time, 4.5 picture columns each.
+    EXPECT_LE(b.right - b.left, 10 * 4.5);
   }
   EXPECT_LE(bands[0].first, 10 * h / kH);
   EXPECT_GE(bands[0].end, 11 * h / kH);
@@ -164,6 +168,37 @@ TEST(SharpScaler, RedrawsOnlyWhatChanged) {
   bands = scaler.draw(screen.data(), other.data(), out.data(), w);
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_EQ(bands[0].end - bands[0].first, h);
+}
+
+TEST(SharpScaler, ChangesDrawnOneAfterAnotherGiveTheWholePicture) {
+  // Scattered dots, boxes and whole rows changing from draw to draw, as stars,
+  // ships and clears do: after each draw the picture is that of a fresh one.
+  for (const auto& size : {std::array<int, 2>{960, 720}, std::array<int, 2>{1920, 1080}}) {
+    SCOPED_TRACE(size[0]);
+    const PictureLayout layout = layout_picture(size[0], size[1], {});
+    const int w = layout.picture.w, h = layout.picture.h;
+    SharpScaler scaler;
+    scaler.plan(w, h, layout.step_w, layout.step_h);
+    const auto palette = random_palette(9);
+    Screen screen = random_screen(1);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0);
+    std::mt19937 random(2);
+    for (int draw = 0; draw < 40; ++draw) {
+      for (int i = 0; i < 30; ++i)
+        screen[random() % screen.size()] = static_cast<std::uint8_t>(random());
+      const int x = static_cast<int>(random() % (kW - 20)),
+                y = static_cast<int>(random() % (kH - 8));
+      for (int v = y; v < y + 8; ++v)
+        for (int u = x; u < x + 20; ++u) screen[v * kW + u] ^= 0x3C;
+      if (draw % 10 == 9) std::fill_n(screen.begin() + (random() % kH) * kW, kW, 0);
+      scaler.draw(screen.data(), palette.data(), out.data(), w);
+      SharpScaler fresh;
+      fresh.plan(w, h, layout.step_w, layout.step_h);
+      std::vector<std::uint32_t> want(out.size(), 0);
+      fresh.draw(screen.data(), palette.data(), want.data(), w);
+      ASSERT_TRUE(same(out, want, w)) << "draw " << draw;
+    }
+  }
 }
 
 TEST(SharpScaler, BlendsEachByteOnItsOwn) {

@@ -35,17 +35,11 @@ Axis axis(int src, int dst) {
   return a;
 }
 
-// A pixel's four bytes in 16-bit lanes, and back.
+// A pixel's four bytes in 16-bit lanes.
 std::uint64_t spread(std::uint32_t c) {
   std::uint64_t x = c;
   x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
   return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-}
-
-std::uint32_t gather(std::uint64_t x) {
-  x &= 0x00FF00FF00FF00FFull;
-  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
-  return static_cast<std::uint32_t>(x | (x >> 16));
 }
 
 int whole(int fixed) {
@@ -62,11 +56,12 @@ void SharpScaler::plan(int w, int h, int step_w, int step_h) {
   w_ = std::max(0, w);
   h_ = std::max(0, h);
   rows_.assign(static_cast<std::size_t>(h_), {});
-  columns_.assign(static_cast<std::size_t>(w_), {});
+  std::vector<Tap> columns(static_cast<std::size_t>(w_));
   const int nx = std::max(1, step_w / kWidth);
   const int ny = std::max(1, step_h / kHeight);
   const auto tap = [](int u0, int u1, int f, int n) {
     const int a = u0 / n, b = u1 / n;
+    if (f == kOne) return Tap{b, b, 0};  // a full weight on b is a copy of b
     return a == b || f == 0 ? Tap{a, a, 0} : Tap{a, b, f};
   };
   // Down: a step row and the next, or one row alone in the padding.
@@ -85,18 +80,35 @@ void SharpScaler::plan(int w, int h, int step_w, int step_h) {
   sum = across.start + across.left_pad * across.step;
   for (int i = 0; i < w_; ++i) {
     if (i < across.left_pad) {
-      columns_[i] = tap(0, 1, 0, nx);
+      columns[i] = tap(0, 1, 0, nx);
     } else if (i >= w_ - across.right_pad) {
-      columns_[i] = tap(step_w - 2, step_w - 1, kOne, nx);
+      columns[i] = tap(step_w - 2, step_w - 1, kOne, nx);
     } else {
-      columns_[i] = tap(whole(sum), whole(sum) + 1, fraction(sum), nx);
+      columns[i] = tap(whole(sum), whole(sum) + 1, fraction(sum), nx);
       sum += across.step;
     }
   }
-  // A full weight on b is a copy of b.
-  for (Tap& t : columns_)
-    if (t.f == kOne) t = {t.b, t.b, 0};
-  widened_.assign(static_cast<std::size_t>(w_) * kHeight, 0);
+  runs_.clear();
+  for (int i = 0; i < w_; ++i) {
+    const Tap& c = columns[i];
+    if (c.f == 0 && !runs_.empty() && runs_.back().f == 0 && runs_.back().a == c.a)
+      ++runs_.back().count;
+    else
+      runs_.push_back({c.a, c.b, c.f, 1, i});
+  }
+  blends_across_ = std::any_of(runs_.begin(), runs_.end(), [](const Run& r) { return r.f != 0; });
+  const auto runs = static_cast<int>(runs_.size());
+  first_run_.assign(kWidth + 1, runs);
+  end_run_.assign(kWidth + 1, runs);
+  for (int x = 0, i = 0, j = 0; x <= kWidth; ++x) {
+    while (i < runs && std::max(runs_[i].a, runs_[i].b) < x) ++i;
+    while (j < runs && runs_[j].a < x) ++j;
+    first_run_[x] = i;
+    end_run_[x] = j;
+  }
+  first_copy_.assign(kHeight, -1);
+  for (int y = 0; y < h_; ++y)
+    if (rows_[y].f == 0 && first_copy_[rows_[y].a] < 0) first_copy_[rows_[y].a] = y;
   last_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
   line_.assign(kWidth, 0);
   sums_.assign(kWidth, 0);
@@ -106,31 +118,90 @@ void SharpScaler::plan(int w, int h, int step_w, int step_h) {
   fresh_ = true;
 }
 
-void SharpScaler::widen(const std::uint32_t* source, std::uint32_t* out) const {
-  for (int x = 0; x < w_; ++x) {
-    const Tap& c = columns_[x];
-    out[x] = c.f == 0 ? source[c.a]
-                      : blend_pixels(source[c.a], source[c.b], static_cast<std::uint32_t>(c.f));
-  }
-}
-
-void SharpScaler::widen_sums(const std::uint64_t* sums, std::uint32_t* out) const {
-  for (int x = 0; x < w_; ++x) {
-    const Tap& c = columns_[x];
-    if (c.f == 0) {
-      out[x] = gather(sums[c.a] >> kPrecision);
+void SharpScaler::widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* out,
+                        int first, int end) const {
+  for (int i = first; i < end; ++i) {
+    const Run& r = runs_[i];
+    if (r.f == 0) {
+      const std::uint32_t v = source[r.a];
+      for (int k = 0; k < r.count; ++k) out[k] = v;
+      out += r.count;
       continue;
     }
-    const std::uint64_t a = sums[c.a], b = sums[c.b];
-    const auto f = static_cast<std::uint64_t>(c.f), g = kOne - f;
+    const auto f = static_cast<std::uint32_t>(r.f);
+    if (sums == nullptr) {
+      *out++ = blend_pixels(source[r.a], source[r.b], f);
+      continue;
+    }
+    // Across from the sums down, rounded only at the end, as the stretch's SIMD form does.
+    const std::uint64_t a = sums[r.a], b = sums[r.b];
+    const std::uint64_t g = kOne - f;
     std::uint32_t pixel = 0;
     for (int lane = 0; lane < 64; lane += 16) {
       const std::uint64_t v =
           (g * ((a >> lane) & 0xFFFF) + f * ((b >> lane) & 0xFFFF)) >> (2 * kPrecision);
       pixel |= static_cast<std::uint32_t>(v) << (lane / 2);
     }
-    out[x] = pixel;
+    *out++ = pixel;
   }
+}
+
+void SharpScaler::find_changes(const std::uint8_t* row, int y) {
+  // Eight pixels at a time; stretches less than kGap apart are one.
+  constexpr int kStep = 8, kGap = 32;
+  std::uint8_t* kept = last_.data() + y * kWidth;
+  auto& spans = changed_[y];
+  int& count = changed_count_[y];
+  count = 0;
+  if (std::memcmp(row, kept, kWidth) == 0) return;
+  for (int x = 0; x < kWidth; x += kStep) {
+    if (std::memcmp(row + x, kept + x, kStep) == 0) continue;
+    if (count > 0 && (x - spans[count - 1].right < kGap || count == kSpansPerRow))
+      spans[count - 1].right = x + kStep;
+    else
+      spans[count++] = {x, x + kStep};
+  }
+  for (int i = 0; i < count; ++i)
+    std::memcpy(kept + spans[i].left, row + spans[i].left,
+                static_cast<std::size_t>(spans[i].right - spans[i].left));
+}
+
+bool SharpScaler::draw_row(int y, Span span, std::uint32_t* out, std::ptrdiff_t pitch,
+                           Span& written) {
+  const int first = first_run_[span.left], end = end_run_[span.right];
+  if (first >= end) return false;
+  const Tap& r = rows_[y];
+  const int left = runs_[first].at;
+  const int right = runs_[end - 1].at + runs_[end - 1].count;
+  written = {left, right};
+  std::uint32_t* to = out + y * pitch;
+  // The screen columns the runs read: one more each side for the blends across.
+  const int from = std::max(0, span.left - 1), until = std::min(kWidth, span.right + 1);
+  const std::uint8_t* above = last_.data() + r.a * kWidth;
+  if (r.f == 0) {
+    const int copied = first_copy_[r.a];
+    if (copied < y) {  // widened already in this draw
+      std::memcpy(to + left, out + copied * pitch + left,
+                  static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+    } else {
+      for (int x = from; x < until; ++x) line_[x] = palette_[above[x]];
+      widen(line_.data(), nullptr, to + left, first, end);
+    }
+    return true;
+  }
+  // Down first, on the screen's own pixels (a step column is one screen column),
+  // then across, as the stretch does.
+  const std::uint8_t* below = last_.data() + r.b * kWidth;
+  const auto f = static_cast<std::uint32_t>(r.f);
+  for (int x = from; x < until; ++x)
+    line_[x] = blend_pixels(palette_[above[x]], palette_[below[x]], f);
+  if (blends_across_) {
+    const std::uint64_t g = kOne - f;
+    for (int x = from; x < until; ++x)
+      sums_[x] = spread(palette_[above[x]]) * g + spread(palette_[below[x]]) * f;
+  }
+  widen(line_.data(), blends_across_ ? sums_.data() : nullptr, to + left, first, end);
+  return true;
 }
 
 std::span<const SharpScaler::Band> SharpScaler::draw(const std::uint8_t* screen,
@@ -143,38 +214,47 @@ std::span<const SharpScaler::Band> SharpScaler::draw(const std::uint8_t* screen,
     std::copy_n(palette, 256, palette_.begin());
     all = true;
   }
-  bool changed[kHeight];
-  for (int y = 0; y < kHeight; ++y) {
-    const std::uint8_t* row = screen + y * kWidth;
-    std::uint8_t* kept = last_.data() + y * kWidth;
-    changed[y] = all || fresh_ || std::memcmp(row, kept, kWidth) != 0;
-    if (!changed[y]) continue;
-    std::memcpy(kept, row, kWidth);
-    for (int x = 0; x < kWidth; ++x) line_[x] = palette_[row[x]];
-    widen(line_.data(), widened_.data() + static_cast<std::size_t>(y) * w_);
-  }
   fresh_ = false;
+  for (int y = 0; y < kHeight; ++y) {
+    if (all) {
+      changed_[y][0] = {0, kWidth};
+      changed_count_[y] = 1;
+      std::memcpy(last_.data() + y * kWidth, screen + y * kWidth, kWidth);
+    } else {
+      find_changes(screen + y * kWidth, y);
+    }
+  }
   for (int y = 0; y < h_; ++y) {
     const Tap& r = rows_[y];
-    if (!changed[r.a] && !(r.f != 0 && changed[r.b])) continue;
-    std::uint32_t* to = out + y * pitch;
-    if (r.f == 0) {
-      std::memcpy(to, widened_.data() + static_cast<std::size_t>(r.a) * w_,
-                  static_cast<std::size_t>(w_) * sizeof(std::uint32_t));
-    } else {
-      // Down first, on the screen's own pixels (a step column is one screen
-      // column), then across, as the stretch does.
-      const std::uint8_t* above = last_.data() + r.a * kWidth;
-      const std::uint8_t* below = last_.data() + r.b * kWidth;
-      const auto f = static_cast<std::uint64_t>(r.f), g = kOne - f;
-      for (int x = 0; x < kWidth; ++x)
-        sums_[x] = spread(palette_[above[x]]) * g + spread(palette_[below[x]]) * f;
-      widen_sums(sums_.data(), to);
+    // The changed stretches of the row (or the two rows) the picture row comes from.
+    std::array<Span, 2 * kSpansPerRow> spans;
+    int count = 0;
+    const auto& a = changed_[r.a];
+    const int na = changed_count_[r.a];
+    const int nb = r.f != 0 ? changed_count_[r.b] : 0;
+    const auto& b = changed_[r.b];
+    for (int i = 0, j = 0; i < na || j < nb;) {
+      const Span next = j >= nb || (i < na && a[i].left <= b[j].left) ? a[i++] : b[j++];
+      if (count > 0 && next.left <= spans[count - 1].right)
+        spans[count - 1].right = std::max(spans[count - 1].right, next.right);
+      else
+        spans[count++] = next;
     }
-    if (!bands_.empty() && bands_.back().end == y)
-      ++bands_.back().end;
-    else
-      bands_.push_back({y, y + 1});
+    Span row{w_, 0};
+    for (int i = 0; i < count; ++i) {
+      Span written;
+      if (!draw_row(y, spans[i], out, pitch, written)) continue;
+      row = {std::min(row.left, written.left), std::max(row.right, written.right)};
+    }
+    if (row.left >= row.right) continue;
+    if (!bands_.empty() && bands_.back().end == y) {
+      Band& band = bands_.back();
+      ++band.end;
+      band.left = std::min(band.left, row.left);
+      band.right = std::max(band.right, row.right);
+    } else {
+      bands_.push_back({y, y + 1, row.left, row.right});
+    }
   }
   return bands_;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,19 +16,22 @@ namespace tumblex::host {
 // Pixels are 32-bit words blended byte by byte: the palette may be packed in
 // any byte order. Knows nothing of any window.
 //
-// Drawing is incremental: each screen row's widened pixels are kept; a draw
-// widens again only the screen rows that changed since the last, writes only
-// the picture rows that come from them, and blends only the picture rows that
-// fall between two screen rows. Planned for a size once; drawing allocates nothing.
+// Drawing is incremental: a draw widens again only the stretches of each screen
+// row that changed since the last (once each, the picture rows that copy it
+// copying that one), writes only the picture rows and columns that come from
+// them, and blends only the picture rows that fall between two screen rows.
+// Planned for a size once; drawing allocates nothing.
 class SharpScaler {
  public:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 200;
 
-  // Rows [first, end) of the picture.
+  // Rows [first, end), columns [left, right) of the picture.
   struct Band {
     int first = 0;
     int end = 0;
+    int left = 0;
+    int right = 0;
   };
 
   // Plans a picture of w x h from whole steps of step_w x step_h.
@@ -50,18 +54,44 @@ class SharpScaler {
     int b = 0;
     int f = 0;
   };
-  void widen(const std::uint32_t* source, std::uint32_t* out) const;
-  // Across from the unrounded sums down of a row that blends two screen rows.
-  void widen_sums(const std::uint64_t* sums, std::uint32_t* out) const;
+  // Across, in runs: `count` copies of screen column `a`, or one blend of a and
+  // b; `at` is the picture column the run begins at.
+  struct Run {
+    int a = 0;
+    int b = 0;
+    int f = 0;
+    int count = 0;
+    int at = 0;
+  };
+  // Screen columns [left, right) of a row.
+  struct Span {
+    int left = 0;
+    int right = 0;
+  };
+  // Runs [first, end) across from a screen row's pixels; a blend of two screen
+  // rows also needs the unrounded sums down.
+  void widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* out, int first,
+             int end) const;
+  // Finds where screen row y changed and keeps its new pixels.
+  void find_changes(const std::uint8_t* row, int y);
+  // Draws picture row y over screen columns `span`; false when that writes nothing.
+  bool draw_row(int y, Span span, std::uint32_t* out, std::ptrdiff_t pitch, Span& written);
 
   int w_ = 0;
   int h_ = 0;
   std::vector<Tap> rows_;
-  std::vector<Tap> columns_;
-  std::vector<std::uint32_t> widened_;  // kHeight rows of w_ pixels
-  std::vector<std::uint8_t> last_;      // the screen of the last draw
-  std::vector<std::uint32_t> line_;     // a screen row through the palette
-  std::vector<std::uint64_t> sums_;     // sums down of two screen rows, 16 bits a byte
+  std::vector<Run> runs_;
+  std::vector<int> first_run_;  // per screen column x: the first run that reads x or later
+  std::vector<int> end_run_;    // per screen column x: the first run that reads only x or later
+  bool blends_across_ = false;  // some runs blend two screen columns
+  // The changed stretches of each screen row since the last draw, in order.
+  static constexpr int kSpansPerRow = 8;
+  std::array<std::array<Span, kSpansPerRow>, kHeight> changed_{};
+  std::array<int, kHeight> changed_count_{};
+  std::vector<int> first_copy_;      // per screen row: the first picture row that copies it, or -1
+  std::vector<std::uint8_t> last_;   // the screen of the last draw
+  std::vector<std::uint32_t> line_;  // a screen row through the palette
+  std::vector<std::uint64_t> sums_;  // sums down of two screen rows, 16 bits a byte
   std::vector<std::uint32_t> palette_;  // of the last draw
   std::vector<Band> bands_;
   bool fresh_ = true;  // nothing drawn since plan

@@ -175,7 +175,8 @@ bool Window::draw_surface() {
   if (all) whole_ = true;
   if (whole_) return true;
   for (const auto& band : drawn)
-    bands_.push_back({p.x, p.y + band.first, p.w, band.end - band.first});
+    bands_.push_back(
+        {p.x + band.left, p.y + band.first, band.right - band.left, band.end - band.first});
   return true;
 }
 

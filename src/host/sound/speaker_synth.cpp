@@ -126,6 +126,7 @@ void SpeakerSynth::add(const device::SoundPart& part) {
 void SpeakerSynth::start_at(device::Time origin) {
   origin_ = static_cast<std::int64_t>(origin) * kUnitsPerPeriod;
   sample_ = 0;
+  settled_from_ = 0;
   level_ = 0.0;
   residual_.fill(0.0);
   high_pass_in_ = high_pass_out_ = 0.0;
@@ -245,6 +246,7 @@ void SpeakerSynth::apply(const Edge& e) {
     const int m = (j + 1) * kPhases - phase_whole - 1;
     const double s = step[m] * w + step[m + 1] * (1.0 - w);
     residual_[static_cast<std::size_t>(k) & (kRing - 1)] += delta * (s - 1.0);
+    settled_from_ = std::max(settled_from_, k + 1);
   }
 }
 
@@ -258,8 +260,25 @@ double SpeakerSynth::shape(double drive) {
   return low;
 }
 
+bool SpeakerSynth::at_rest() const {
+  return level_ == 0.0 && sample_ >= settled_from_ && high_pass_in_ == 0.0 &&
+         high_pass_out_ == 0.0 && low_z1_ == 0.0 && low_z2_ == 0.0;
+}
+
 void SpeakerSynth::render(std::int16_t* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
+    if (at_rest()) {
+      // Silence until the next step starts to sound: the same zeros, at once.
+      std::size_t quiet = count - i;
+      if (has_next_) {
+        const std::int64_t until = next_.index - (kHalfSpan - 1) - sample_;
+        quiet = std::min(quiet, static_cast<std::size_t>(std::max<std::int64_t>(0, until)));
+      }
+      std::fill_n(out + i, quiet, std::int16_t{0});
+      sample_ += static_cast<std::int64_t>(quiet);
+      i += quiet;
+      if (i == count) break;
+    }
     // Steps start sounding kHalfSpan - 1 samples before their edge.
     while (has_next_ && next_.index - (kHalfSpan - 1) <= sample_) {
       Edge e = next_;

@@ -73,6 +73,9 @@ class SpeakerSynth {
   void find_next();
   void consume_next();
   void apply(const Edge& e);
+  // Silent, and staying so until the next step: no level, no steps in flight,
+  // the filters at rest.
+  bool at_rest() const;
   double shape(double drive);
 
   double gain_ = 0.0;
@@ -95,6 +98,7 @@ class SpeakerSynth {
   std::int64_t sample_ = 0;               // the index of the next sample to render
   double level_ = 0.0;                    // the drive level once every applied step has settled
   std::array<double, kRing> residual_{};  // what the steps in flight add to level_
+  std::int64_t settled_from_ = 0;         // the sample from which residual_ is all zero
 
   // The speaker's filters: a 1-pole high-pass, then a biquad low-pass.
   double high_pass_a_ = 0.0;
