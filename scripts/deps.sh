@@ -12,9 +12,10 @@ test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool ffmpeg)
 # The installed tree's validators, and the Debian package built and tried in a chroot.
 test+=(desktop-file-utils appstream man-db debootstrap)
 web=(emscripten chromium)
-# The Windows build: cross-compiler, Debian's source packages, and Wine to test it.
-windows=(cmake make python3 libcli11-dev g++-mingw-w64-x86-64-posix dpkg-dev zip wine64 xvfb xauth
-         xdotool)
+# The Windows build: cross-compiler, Debian's source packages, a Linux build of the
+# icon, and Wine to test it.
+windows=(cmake make g++ python3 libpng-dev libcli11-dev g++-mingw-w64-x86-64-posix dpkg-dev zip
+         wine64 xvfb xauth xdotool)
 # Node.js and npm may come from elsewhere than Debian's packages: only when the
 # commands are missing are Debian's installed.
 command -v node >/dev/null && command -v npm >/dev/null || web+=(nodejs npm)

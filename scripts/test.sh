@@ -45,7 +45,7 @@ if [ -z "${TUMBLEX_NO_WINDOWS:-}" ]; then
   echo "== the Windows build under Wine"
   started=$SECONDS
   scripts/deps.sh windows
-  tools/windows.sh
+  TUMBLEX_ICONS=build/packaging/icons tools/windows.sh
   python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip
   echo "the Windows build and its tests took $((SECONDS - started)) s"
 fi

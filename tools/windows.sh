@@ -5,7 +5,8 @@
 # build-windows/deps (delete it to build them anew); CLI11 is header-only.
 #   tools/windows.sh          the libraries (when missing), the game, the zip
 #   tools/windows.sh deps     the libraries only
-# Needs: scripts/deps.sh windows. TUMBLEX_JOBS: parallel jobs (at most 8 by default).
+# Needs: scripts/deps.sh windows. TUMBLEX_JOBS: parallel jobs (at most 8 by default);
+# TUMBLEX_ICONS: a Linux build's packaging/icons, else one is built for the icon.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -118,11 +119,24 @@ build_deps() {
 build_deps
 [ "${1:-}" = deps ] && exit 0
 
+echo "== the icon"
+# The ship drawn by the game's own code, as for the Linux menu: by a Linux build
+# (TUMBLEX_ICONS names a build's packaging/icons, or one is made here).
+icons=${TUMBLEX_ICONS:-}
+if [ -z "$icons" ]; then
+  cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF \
+    -DTUMBLEX_DESKTOP=OFF >/dev/null
+  cmake --build "$out/native" -j"$jobs" --target tumblex_icons >/dev/null
+  icons=$out/native/packaging/icons
+fi
+python3 tools/windows_icon.py "$icons" "$out/tumblex.ico"
+
 echo "== tumblex.exe"
 # Only what a Windows build can have: no tests, no benchmarks, none of the
 # optional features that need libraries not built here.
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF -DTUMBLEX_DESKTOP=ON >/dev/null
+  -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF -DTUMBLEX_DESKTOP=ON \
+  -DTUMBLEX_WINDOWS_ICON="$out/tumblex.ico" >/dev/null
 cmake --build "$out/game" -j"$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt")
 

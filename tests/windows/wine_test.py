@@ -8,7 +8,8 @@ headless    every golden key script replayed by tumblex.exe --headless writes
             as the Linux build, over stale files of those names; and
             tumblex.exe verify holds the Linux build's stamped recordings
 window      under Xvfb the window opens and shows the title screen: the
-            window's picture is the headless title picture scaled
+            window's picture is the headless title picture scaled, and its
+            icon is the ship the Linux build draws for its menu
 record      a session typed into the window under Wine (--record) replays
             headless on Linux to the trace the window wrote
 
@@ -17,14 +18,18 @@ Needs wine64, and for window and record Xvfb and xdotool.
 """
 import argparse
 import concurrent.futures
+import ctypes
 import filecmp
+import glob
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, '..', 'golden')
@@ -154,6 +159,76 @@ def finish(proc, timeout=30):
     return proc.returncode, err
 
 
+def read_rgba_png(path):
+    """(width, height, rows of (r, g, b, a)) of an 8-bit RGBA PNG."""
+    data = open(path, 'rb').read()
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            expect((depth, colour) == (8, 6), '%s is not RGBA' % path)
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw, rows, stride = zlib.decompress(idat), [], width * 4
+    prev = bytearray(stride)
+    for y in range(height):
+        f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a, b = row[i - 4] if i >= 4 else 0, prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            p = a + b - c
+            row[i] = (row[i] + [0, a, b, (a + b) // 2,
+                                a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c)
+                                else b if abs(p - b) <= abs(p - c) else c][f]) & 255
+        rows.append([tuple(row[i:i + 4]) for i in range(0, stride, 4)])
+        prev = row
+    return width, height, rows
+
+
+def window_icons(display, window):
+    """{(width, height): rows of (r, g, b, a)} of the window's _NET_WM_ICON."""
+    x = ctypes.CDLL('libX11.so.6')
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    ulong_p = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+        ctypes.c_int, ctypes.c_ulong, ulong_p, ctypes.POINTER(ctypes.c_int), ulong_p, ulong_p,
+        ctypes.POINTER(ctypes.c_void_p)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x.XOpenDisplay(display.name.encode())
+    kind, count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+    form = ctypes.c_int()
+    x.XGetWindowProperty(dpy, window, x.XInternAtom(dpy, b'_NET_WM_ICON', 0), 0, 1 << 20, 0, 0,
+                         ctypes.byref(kind), ctypes.byref(form), ctypes.byref(count),
+                         ctypes.byref(left), ctypes.byref(data))
+    icons, i = {}, 0
+    if data.value:
+        longs = ctypes.cast(data, ulong_p)  # 32-bit ARGB values, one in each long
+        while i + 2 <= count.value:
+            w, h = longs[i], longs[i + 1]
+            pixels = [longs[i + 2 + k] for k in range(w * h)]
+            icons[(w, h)] = [[(p >> 16 & 255, p >> 8 & 255, p & 255, p >> 24 & 255)
+                              for p in pixels[y * w:(y + 1) * w]] for y in range(h)]
+            i += 2 + w * h
+        x.XFree(data)
+    x.XCloseDisplay(dpy)
+    return icons
+
+
+def same_icon(got, want):
+    """Alpha everywhere, colour where opaque (a translucent pixel's colour may be
+    premultiplied on the way)."""
+    return all(g[3] == w[3] and (w[3] < 255 or g[:3] == w[:3])
+               for grow, wrow in zip(got, want) for g, w in zip(grow, wrow))
+
+
 def case_window(linux, wine, work):
     capture, record = os.path.join(work, 'capture'), os.path.join(work, 'window.keys')
     os.mkdir(capture)
@@ -161,7 +236,9 @@ def case_window(linux, wine, work):
         proc, log = start_window(wine, display, ['--record', record], work,
                                  TUMBLEX_DESKTOP_CAPTURE=capture)
         log.shown('title', timeout=60, proc=proc)
-        ds.close_window(display, ds.window_id(display))  # an X window: Wine's, on the display
+        window = ds.window_id(display)  # an X window: Wine's, on the display
+        icons = window_icons(display, window)
+        ds.close_window(display, window)
         status, err = finish(proc)
     expect(status == 0, 'status %d after the window was closed; stderr: %s' % (status, err))
     # The title's stars depend on the time of day the run began: the recording's.
@@ -176,6 +253,13 @@ def case_window(linux, wine, work):
                                  ds.picture_rect(width, height))
     expect(not problems, 'the title: ' + '; '.join(problems))
     print('  the window opened at 960 x 720 and showed the title picture')
+    ship = glob.glob(os.path.join(os.path.dirname(linux), 'packaging', 'icons', '32x32', 'apps',
+                                  '*.png'))
+    expect(ship, 'no 32 px icon beside the Linux build')
+    width, height, want = read_rgba_png(ship[0])
+    expect((32, 32) in icons, 'the window has no 32 px icon: %s' % sorted(icons))
+    expect(same_icon(icons[(32, 32)], want), 'the window\'s 32 px icon is not the ship')
+    print('  its icon is the ship (%s px)' % ', '.join('%d' % w for w, _ in sorted(icons)))
 
 
 def case_record(linux, wine, work):
