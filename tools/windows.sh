@@ -135,7 +135,7 @@ echo "== tumblex.exe"
 # Only what a Windows build can have: no tests, no benchmarks, none of the
 # optional features that need libraries not built here.
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF -DTUMBLEX_DESKTOP=ON \
+  -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF -DTUMBLEX_DESKTOP=ON -DTUMBLEX_VIDEO=OFF \
   -DTUMBLEX_WINDOWS_ICON="$out/tumblex.ico" >/dev/null
 cmake --build "$out/game" -j"$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt")
