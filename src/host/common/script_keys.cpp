@@ -31,7 +31,9 @@ bool ScriptKeys::time_moves(device::Machine& machine, Time, Time to) {
 }
 
 Time ScriptKeys::wait_for_press(device::Machine& machine, Time now) {
-  if (next_ == script_.events.size()) stop(machine, "keys");
+  // With an end tick, a wait that no key is left for lasts past it: a recording
+  // of a session stopped in a wait ends there.
+  if (next_ == script_.events.size()) stop(machine, script_.end ? "end" : "keys");
   const ScriptEvent& e = script_.events[next_];
   const Time at = std::max(now, due(e));
   if (past_end(at)) stop(machine, "end");
