@@ -12,16 +12,21 @@ sound       a losing game replayed in the window (--replay): its trace is the
             headless one, and the speaker's recording and the headless --wav
             both hold the three landing sweeps and the lose tune
 shapes      the picture's place and pixels at the window sizes and shapes
-ends        closing the window, SIGTERM, SIGINT and Ctrl+C: status 0 at once,
-            speaker silent, the recording complete
-failures    no display, no audio device, an unwritable recording
+ends        the program's own exit, closing the window, SIGTERM, SIGINT, SIGHUP
+            and Ctrl+C: status 0 at once, the recording ends `end T` at the tick
+            the session stopped, and the live trace, ending with its stop, is
+            the trace of the recording's headless replay
+failures    no display (none named, or one that is not there), no audio
+            device, a recording that cannot be written at the start or midway
 """
 import argparse
+import json
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,6 +63,12 @@ def same_trace(window_trace, headless_trace):
     expect(len(a) == len(b), 'traces differ in length: window %d, headless %d lines'
            % (len(a), len(b)))
     expect(len(a) > 0, 'empty trace')
+
+
+def statements(path):
+    """The statements of a key script, comments and blank lines left out."""
+    with open(path) as f:
+        return [line.split() for line in f if line.strip() and not line.startswith('#')]
 
 
 def recording(path):
@@ -273,14 +284,23 @@ def case_ends(tumblex, work):
     def end_by_ctrl_c(display, proc):
         display.xdotool('key', 'ctrl+c')
 
-    ways = [('closing the window', end_by_window), ('SIGTERM', end_by(signal.SIGTERM)),
-            ('SIGINT', end_by(signal.SIGINT)), ('Ctrl+C', end_by_ctrl_c)]
+    def end_by_its_own_exit(display, proc):
+        display.xdotool('key', 'Escape')  # from play, or from the title through play
+        time.sleep(0.5)
+        display.xdotool('key', 'space')  # the credits
+
+    ways = [('its own exit', end_by_its_own_exit), ('closing the window', end_by_window),
+            ('SIGTERM', end_by(signal.SIGTERM)), ('SIGINT', end_by(signal.SIGINT)),
+            ('SIGHUP', end_by(signal.SIGHUP)), ('Ctrl+C', end_by_ctrl_c)]
     with ds.VirtualDisplay() as display:
         for what, end in ways:
             for wait in ('title', 'play'):
+                case = '%s at %s' % (what, wait)
                 record = os.path.join(work, 'end.keys')
+                trace = os.path.join(work, 'end.jsonl')
                 audio = os.path.join(work, 'end.raw')
-                proc, log = ds.start(display, tumblex, ['--record', record], work, audio=audio)
+                proc, log = ds.start(display, tumblex, ['--record', record, '--trace', trace],
+                                     work, audio=audio)
                 at = log.shown('title', proc=proc)
                 ds.focus(display)
                 if wait == 'play':  # mid-game, the speaker sounding a landing or not
@@ -293,32 +313,57 @@ def case_ends(tumblex, work):
                 end(display, proc)
                 status, _, err = finish(proc, timeout=5)
                 took = time.monotonic() - asked
-                expect(status == 0, '%s at %s: status %d; %s' % (what, wait, status, err))
-                expect(took < 1.0, '%s at %s: %.2f s to end' % (what, wait, took))
+                expect(status == 0, '%s: status %d; %s' % (case, status, err))
+                expect(took < 1.5, '%s: %.2f s to end' % (case, took))
                 names = [n for _, n in recording(record)]
                 want = ['space', 'space'] if wait == 'play' else []
+                if what == 'its own exit':
+                    want += ['esc', 'space']
                 # Ctrl went down before C: a press like any, if it came in time.
                 expect(names == want or (what == 'Ctrl+C' and names == want + ['ctrl']),
-                       '%s at %s: recorded %s' % (what, wait, names))
-                run = ds.headless(tumblex, record, work)
+                       '%s: recorded %s' % (case, names))
+                last = statements(record)[-1]
+                expect(last[0] == 'end', '%s: the recording ends with %s' % (case, last))
+                with open(trace) as f:
+                    final = json.loads(f.read().splitlines()[-1])
+                if what != 'its own exit':
+                    expect(final == {'ev': 'stop', 'reason': 'end', 'tick': int(last[1])},
+                           '%s: the trace ends with %s, the recording with end %s'
+                           % (case, final, last[1]))
+                replayed = os.path.join(work, 'end-replayed.jsonl')
+                run = ds.headless(tumblex, record, work, '--trace', replayed)
                 expect(run.returncode == 0, '%s: the recording does not replay: %s'
-                       % (what, run.stderr))
+                       % (case, run.stderr))
+                same_trace(trace, replayed)
                 # It ends where the session stopped: its claims hold.
                 verified = subprocess.run([tumblex, 'verify', record], capture_output=True,
                                           text=True)
-                expect(verified.stdout == record + ': ok\n',
-                       '%s at %s: %s' % (what, wait, verified.stdout))
+                expect(verified.stdout == record + ': ok\n', '%s: %s' % (case, verified.stdout))
 
 
 def case_failures(tumblex, work):
-    # No display at all.
-    env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
-    env['SDL_VIDEODRIVER'] = 'x11'
-    run = subprocess.run([tumblex], env=env, capture_output=True, text=True, timeout=30)
-    lines = run.stderr.splitlines()
-    expect(run.returncode == 1, 'no display: status %d' % run.returncode)
-    expect(lines[:1] == ['Illegal function call'] and len(lines) == 2 and 'display' in lines[1],
-           'no display: stderr %r' % run.stderr)
+    # No display: none named, or one with no server. SDL then settles on a video
+    # driver that shows nothing; no driver is forced here.
+    record, trace = os.path.join(work, 'old.keys'), os.path.join(work, 'old.jsonl')
+    for path in (record, trace):
+        with open(path, 'w') as f:
+            f.write('# a file of the player\n')
+    env = {k: v for k, v in os.environ.items()
+           if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'SDL_VIDEODRIVER')}
+    number = next(n for n in range(917, 999) if not os.path.exists('/tmp/.X11-unix/X%d' % n))
+    for what, named in (('no display named', {}), ('no such display', {'DISPLAY': ':%d' % number})):
+        run = subprocess.run([tumblex, '--record', record, '--trace', trace],
+                             env=dict(env, **named), capture_output=True, text=True, timeout=30)
+        lines = run.stderr.splitlines()
+        expect(run.returncode == 1, '%s: status %d' % (what, run.returncode))
+        expect(lines[:1] == ['Illegal function call'] and len(lines) == 2 and
+               lines[1].startswith('tumblex: no display to open a window on: '),
+               '%s: stderr %r' % (what, run.stderr))
+        for path in (record, trace):
+            with open(path) as f:
+                expect(f.read() == '# a file of the player\n', '%s: %s touched' % (what, path))
+        expect(sorted(os.listdir(work)) == ['old.jsonl', 'old.keys'],
+               '%s: left %s' % (what, os.listdir(work)))
     short = os.path.join(work, 'short.keys')
     with open(short, 'w') as f:
         f.write('start 43000\n2 space\n4 space\n30 esc\n32 space\n')
@@ -340,6 +385,35 @@ def case_failures(tumblex, work):
         status, _, err = finish(proc)
         expect(status == 2 and len(err.splitlines()) == 1 and bad in err,
                'unwritable recording: status %d, stderr %r' % (status, err))
+        # One that fails midway (its reader goes away): the session stops at once
+        # with the reason rather than play on unkept.
+        fifo = os.path.join(work, 'fifo.keys')
+        os.mkfifo(fifo)
+        got = []
+
+        def read_a_little():
+            with open(fifo) as f:
+                while len(got) < 3:  # the heading, the start and one press
+                    got.append(f.readline())
+
+        reader = threading.Thread(target=read_a_little)
+        reader.start()
+        proc, log = ds.start(display, tumblex, ['--mute', '--record', fifo], work)
+        at = log.shown('title', proc=proc)
+        ds.focus(display)
+        display.xdotool('key', 'space')
+        at = log.shown('instructions', after=at, proc=proc)
+        reader.join(timeout=10)
+        for _ in range(40):
+            if proc.poll() is not None:
+                break
+            display.xdotool('key', 'space')
+            time.sleep(0.1)
+        status, _, err = finish(proc, timeout=5)
+        expect(got[2:] == ['0 space\n'] or got[2].endswith(' space\n'),
+               'the reader got %s' % got)
+        expect(status == 1 and err == 'tumblex: cannot write the recording %s: Broken pipe\n'
+               % fifo, 'a recording failing midway: status %d, stderr %r' % (status, err))
 
 
 CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,

@@ -20,6 +20,9 @@ void catch_stop_signals() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);  // a closed terminal: the same as SIGTERM
+  // A recording or trace whose reader has gone is a write that fails, with its
+  // reason, not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool stop_signalled() {
