@@ -96,7 +96,8 @@ int run_desktop(const Options& options) {
                                  replay ? static_cast<host::KeySource&>(*replay) : live,
                                  shots.on() ? &shots : nullptr,
                                  log.on() ? &log : nullptr,
-                                 capture_dir()};
+                                 capture_dir(),
+                                 options.trace.empty() ? nullptr : &trace};
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
   // A recorded session stopped from outside ends as its recording will replay.
   host::StopAtTickEnd stops(desktop.host());
@@ -115,8 +116,9 @@ int run_desktop(const Options& options) {
   if (recorder.failed()) return fail(recorder.error(), 1);
   if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
-  if (stops.stopped() && !recorder.end(static_cast<std::uint64_t>(stops.end_tick())))
-    return fail(recorder.error(), 1);
+  // Stopped or not, the recording says where the session ended.
+  const long long end = stops.stopped() ? stops.end_tick() : machine.tick();
+  if (!recorder.end(static_cast<std::uint64_t>(end))) return fail(recorder.error(), 1);
   if (recorder.on() && !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
     return fail(recorder.error(), 1);
   if (!trace.settle(error) || !recorder.close(error) || !trace.close(error)) return fail(error, 1);

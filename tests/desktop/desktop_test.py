@@ -285,9 +285,13 @@ def case_ends(tumblex, work):
         display.xdotool('key', 'ctrl+c')
 
     def end_by_its_own_exit(display, proc):
-        display.xdotool('key', 'Escape')  # from play, or from the title through play
-        time.sleep(0.5)
-        display.xdotool('key', 'space')  # the credits
+        # Esc leaves play for the credits (from the title: the instructions first,
+        # then play reads the Esc); Space ends the credits.
+        display.xdotool('key', 'Escape')
+        for _ in range(2):
+            time.sleep(0.5)
+            if proc.poll() is None:
+                display.xdotool('key', 'space')
 
     ways = [('its own exit', end_by_its_own_exit), ('closing the window', end_by_window),
             ('SIGTERM', end_by(signal.SIGTERM)), ('SIGINT', end_by(signal.SIGINT)),
@@ -318,7 +322,7 @@ def case_ends(tumblex, work):
                 names = [n for _, n in recording(record)]
                 want = ['space', 'space'] if wait == 'play' else []
                 if what == 'its own exit':
-                    want += ['esc', 'space']
+                    want += ['esc', 'space'] if wait == 'play' else ['esc', 'space', 'space']
                 # Ctrl went down before C: a press like any, if it came in time.
                 expect(names == want or (what == 'Ctrl+C' and names == want + ['ctrl']),
                        '%s: recorded %s' % (case, names))

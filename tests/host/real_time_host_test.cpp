@@ -14,6 +14,7 @@
 #include "host/common/real_time_host.hpp"
 #include "host/common/run_until_halt.hpp"
 #include "host/common/script_keys.hpp"
+#include "host/common/stop_at_tick_end.hpp"
 #include "support/script_run.hpp"
 
 namespace tumblex::host {
@@ -37,15 +38,24 @@ class SimulatedPlatform : public RealTimePlatform {
   void attach(RealTimeHost& core) { core_ = &core; }
   // At the first nap from real time `at` on, the clock jumps `seconds` ahead.
   void stall_at(double at, double seconds) { stall_at_ = at, stall_ = seconds; }
+  // From real time `at` on, the platform ends the run (the window closed).
+  void stop_at(double at) { stop_at_ = at; }
 
   double real_now() override { return now_; }
   void handle_events() override {
+    if (now_ >= stop_at_) throw device::Halt{0, nullptr};
     while (next_ < plan_.size() && plan_[next_].at <= now_) {
       core_->key_pressed(plan_[next_].press, plan_[next_].at);
       ++next_;
+      if (core_->wait_ended()) wait_just_ended_ = true;
     }
   }
   void nap(double until) override {
+    // The first nap after a press ended a wait: real time catching up with a
+    // press moved to the next tick.
+    if (wait_just_ended_ && until > now_ && until < std::numeric_limits<double>::infinity())
+      catch_ups.push_back((now_ + until) / 2);
+    wait_just_ended_ = false;
     if (stall_ > 0 && now_ >= stall_at_) {
       now_ += stall_;
       stall_ = 0;
@@ -65,6 +75,7 @@ class SimulatedPlatform : public RealTimePlatform {
 
   int presents = 0;
   std::vector<double> frame_times;
+  std::vector<double> catch_ups;  // the middle of each
 
  private:
   std::vector<Plan> plan_;
@@ -72,11 +83,11 @@ class SimulatedPlatform : public RealTimePlatform {
   RealTimeHost* core_ = nullptr;
   double now_ = 0;
   double stall_at_ = 0, stall_ = 0;
+  double stop_at_ = std::numeric_limits<double>::infinity();
+  bool wait_just_ended_ = false;
 };
 
-TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
-  const std::string path = ::testing::TempDir() + "real_time_host_test.keys";
-  const std::uint64_t start = 300000;
+std::vector<SimulatedPlatform::Plan> busy_session() {
   std::vector<SimulatedPlatform::Plan> plan = {
       {1.3, {K::character, ' '}}, {2.02, {K::character, 13}}, {2.02, {K::character, ' '}},
       {2.5, {K::character, ' '}}, {2.51, {K::modifier, 1}},   {3.0, {K::character, 'a'}},
@@ -87,6 +98,13 @@ TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
   for (double t = 30.02; t < 60; t += 0.061) plan.push_back({t, {K::character, ' '}});
   plan.push_back({60.5, {K::character, 27}});
   plan.push_back({61.7, {K::character, ' '}});
+  return plan;
+}
+
+TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
+  const std::string path = ::testing::TempDir() + "real_time_host_test.keys";
+  const std::uint64_t start = 300000;
+  const auto plan = busy_session();
 
   testing::TraceLines live_trace;
   {
@@ -109,6 +127,55 @@ TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
   auto replay = testing::run_script(text.str());
   ASSERT_GT(live_trace.lines.size(), 1000u);
   EXPECT_EQ(replay->trace.lines, live_trace.lines);
+  std::remove(path.c_str());
+}
+
+// Stopped from outside at any moment (in a wait, in a frame, while a press that
+// ended a wait is caught up with), a recorded session ends as its recording
+// replays: the recording ends `end T`, and the live trace, ending with its stop,
+// is the replay's.
+TEST(RealTimeHost, ASessionStoppedAnyMomentReplaysFromItsRecordingToTheSameTrace) {
+  const std::string path = ::testing::TempDir() + "real_time_host_stop_test.keys";
+  const std::uint64_t start = 300000;
+  std::vector<double> stops;
+  {
+    SimulatedPlatform platform(busy_session());
+    LiveKeys keys;
+    RealTimeHost core(platform, keys, device::start_of_tick(start), 0.0);
+    platform.attach(core);
+    device::Machine machine(core, start);
+    run_until_halt(machine, game::run_program);
+    stops = platform.catch_ups;
+  }
+  ASSERT_FALSE(stops.empty()) << "no wait ended by a press moved to the next tick";
+  for (double t = 0.5; t < 8; t += 0.05) stops.push_back(t);
+  for (double t = 30.0; t < 32; t += 0.0073) stops.push_back(t);
+  for (const double stop : stops) {
+    testing::TraceLines live_trace;
+    KeyRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(path, start, error)) << error;
+    SimulatedPlatform platform(busy_session());
+    platform.stop_at(stop);
+    LiveKeys keys(&recorder);
+    RealTimeHost core(platform, keys, device::start_of_tick(start), 0.0);
+    platform.attach(core);
+    StopAtTickEnd stopping(core);
+    device::Machine machine(stopping, start);
+    machine.trace().attach(&live_trace);
+    run_until_halt(machine, game::run_program);
+    ASSERT_TRUE(stopping.stopped()) << stop;
+    ASSERT_TRUE(recorder.end(static_cast<std::uint64_t>(stopping.end_tick())));
+    ASSERT_TRUE(recorder.close(error)) << error;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto replay = testing::run_script(text.str());
+    ASSERT_TRUE(replay) << stop << " s:\n" << text.str();
+    ASSERT_EQ(replay->trace.lines, live_trace.lines) << "stopped at " << stop << " s";
+    EXPECT_EQ(live_trace.lines.back(), "{\"ev\":\"stop\",\"reason\":\"end\",\"tick\":" +
+                                           std::to_string(stopping.end_tick()) + "}");
+  }
   std::remove(path.c_str());
 }
 

@@ -28,12 +28,16 @@ class StoppedLive final : public tumblex::device::Host {
     while (next_ < script_.events.size() && due(script_.events[next_]) <= to) press(machine);
   }
   Time wait_for_press(Machine& machine, Time now) override {
-    if (--left_ == 0 || next_ == script_.events.size()) throw Halt{0, nullptr};
+    if (--left_ == 0 || next_ == script_.events.size()) {
+      stopped_in_a_wait_ = true;
+      throw Halt{0, nullptr};
+    }
     const Time at = std::max(now, due(script_.events[next_]));
     press(machine);
     return at;
   }
   long left() const { return left_; }
+  bool stopped_in_a_wait() const { return stopped_in_a_wait_; }
   tumblex::host::KeyScript& recording() { return recording_; }
 
  private:
@@ -48,6 +52,7 @@ class StoppedLive final : public tumblex::device::Host {
   const tumblex::host::KeyScript& script_;
   long left_;
   std::size_t next_ = 0;
+  bool stopped_in_a_wait_ = false;
   tumblex::host::KeyScript recording_;
 };
 
@@ -76,7 +81,9 @@ TEST(StopAtTickEnd, AStoppedSessionsRecordingReplaysToItsTrace) {
     }
     if (live.left() > 0) break;  // the session ended before that call
     ASSERT_TRUE(stops.stopped()) << calls;
-    if (trace.lines.back().find("\"keys\"") != std::string::npos) ++stopped_in_waits;
+    EXPECT_NE(trace.lines.back().find("{\"ev\":\"stop\",\"reason\":\"end\","), std::string::npos)
+        << trace.lines.back();
+    if (live.stopped_in_a_wait()) ++stopped_in_waits;
     // The recording: the presses the session had, then where it ended.
     live.recording().end = stops.end_tick();
     const auto replayed =

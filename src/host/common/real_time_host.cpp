@@ -36,6 +36,7 @@ void RealTimeHost::reached(device::Time t) {
 
 void RealTimeHost::time_moves(device::Machine& machine, device::Time from, device::Time to) {
   machine_ = &machine;
+  end_held_over();
   show(machine);
   pause_until(pacer_.real_due(to));
   reached(to);
@@ -44,6 +45,7 @@ void RealTimeHost::time_moves(device::Machine& machine, device::Time from, devic
 
 device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time now) {
   machine_ = &machine;
+  end_held_over();
   show(machine);
   std::optional<device::Time> at = keys_.press_for_wait(machine, now);
   if (!at) {
@@ -60,10 +62,23 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
     wait_press_.reset();
   }
   // A wait can end at a time real time has not reached yet (a replay's press, or
-  // one the time model moves to the next tick): real time catches up first.
-  pause_until(pacer_.real_due(*at));
+  // one the time model moves to the next tick): real time catches up first. The
+  // press has been made: a stop asked for meanwhile ends the run at the next
+  // call, where the press is behind it, as a replay of the recording meets it.
+  try {
+    pause_until(pacer_.real_due(*at));
+  } catch (...) {
+    held_over_ = std::current_exception();
+  }
   reached(*at);
   return *at;
+}
+
+void RealTimeHost::end_held_over() {
+  if (!held_over_) return;
+  std::exception_ptr thrown = held_over_;
+  held_over_ = nullptr;
+  std::rethrow_exception(thrown);
 }
 
 void RealTimeHost::wait_begins(device::Machine& machine, std::string_view what) {

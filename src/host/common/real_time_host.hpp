@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -79,6 +80,8 @@ class RealTimeHost final : public device::Host {
   void pause_until(double deadline);
   // Virtual time stands at t: re-anchor after a stall, and tell the platform.
   void reached(device::Time t);
+  // Throws what the platform threw while a wait's end caught up, if anything.
+  void end_held_over();
 
   RealTimePlatform& platform_;
   KeySource& keys_;
@@ -87,6 +90,7 @@ class RealTimeHost final : public device::Host {
   std::optional<std::uint64_t> shown_revision_;
   bool waiting_ = false;
   std::optional<TimedPress> wait_press_;
+  std::exception_ptr held_over_;
 };
 
 }  // namespace tumblex::host

@@ -48,7 +48,8 @@ device::Time StopAtTickEnd::wait_for_press(device::Machine& machine, device::Tim
       live_stops();
     }
   }
-  stop(machine, "keys");
+  // As the recording's replay stops in a wait no key is left for: at its end.
+  stop(machine, "end");
 }
 
 }  // namespace tumblex::host

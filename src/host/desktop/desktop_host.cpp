@@ -31,6 +31,7 @@ double DesktopHost::real_now() {
 
 void DesktopHost::paced(const RealTimePacer& pacer) {
   parts_.speaker.follow(pacer.virtual_at(0.0));
+  if (parts_.trace != nullptr) parts_.trace->flush();
 }
 
 void DesktopHost::keys_delivered() {

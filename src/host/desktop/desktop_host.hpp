@@ -10,6 +10,7 @@
 #include "host/common/key_source.hpp"
 #include "host/common/real_time_host.hpp"
 #include "host/common/shots.hpp"
+#include "host/common/trace_file.hpp"
 #include "host/desktop/key_router.hpp"
 #include "host/desktop/speaker_output.hpp"
 #include "host/desktop/timing_log.hpp"
@@ -26,11 +27,14 @@ struct DesktopParts {
   TimingLog* log = nullptr;
   // Hidden, for tests: a BMP of the window at every wait, NNNN-what.bmp.
   std::string capture_dir;
+  // The live trace, handed to the system whenever time catches up with real time,
+  // so that a trace that cannot be written stops the session at once.
+  TraceFile* trace = nullptr;
 };
 
 // Plays the machine in a window in real time, through the real-time host: the
 // window gives its events (sleeping on them, never spinning), its picture and the
-// speaker. Closing the window, Ctrl+C and SIGINT/SIGTERM end the run (Halt 0).
+// speaker. Closing the window, Ctrl+C and SIGINT/SIGTERM/SIGHUP end the run (Halt 0).
 class DesktopHost final : private RealTimePlatform, private KeySink {
  public:
   DesktopHost(const DesktopParts& parts, device::Time start, double real_start);

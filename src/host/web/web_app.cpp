@@ -142,7 +142,8 @@ void WebApp::play(std::uint64_t start_tick) {
   });
   bool abandoned = false;
   const Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
-  if (stops.stopped()) recorder.end(static_cast<std::uint64_t>(stops.end_tick()));
+  // Stopped or not, the recording says where the session ended.
+  recorder.end(static_cast<std::uint64_t>(stops.stopped() ? stops.end_tick() : session_end_tick_));
   recorder.add_lines(format_claims(claims));
   if (!recorder.close(error)) page::message(error);
 }
@@ -152,8 +153,7 @@ void WebApp::replay(const KeyScript& script, const std::string& name) {
   const ReadClaims claimed = std::move(pending_claims_);
   replaying_ = true;
   bool abandoned = false;
-  const Claims replayed =
-      run_session(host, host.host(), script.start, "replay", name, abandoned);
+  const Claims replayed = run_session(host, host.host(), script.start, "replay", name, abandoned);
   replaying_ = false;
   if (abandoned) return;
   bool holds = false;
@@ -162,7 +162,7 @@ void WebApp::replay(const KeyScript& script, const std::string& name) {
 }
 
 Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
-                                 const char* kind, std::string_view name, bool& abandoned) {
+                           const char* kind, std::string_view name, bool& abandoned) {
   abandon_ = false;
   trace_.clear();
   auto machine = std::make_unique<device::Machine>(runs_on, start_tick);
@@ -181,6 +181,7 @@ Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t s
     abandoned = true;
   }
   host_ = nullptr;
+  session_end_tick_ = machine->tick();
   audio_.session_ends();
   screen_.present(machine->display());
   page::session_ends(kind, status, report);

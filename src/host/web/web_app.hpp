@@ -61,6 +61,7 @@ class WebApp final : public KeyTarget {
   ReadClaims pending_claims_;
   WebHost* host_ = nullptr;
   bool replaying_ = false;
+  long long session_end_tick_ = 0;  // the tick the last session ended in
   std::string recording_;
 };
 
