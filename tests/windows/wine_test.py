@@ -8,8 +8,9 @@ headless    every golden key script replayed by tumblex.exe --headless writes
             as the Linux build, over stale files of those names; and
             tumblex.exe verify holds the Linux build's stamped recordings
 window      under Xvfb the window opens and shows the title screen: the
-            window's picture is the headless title picture scaled, and its
-            icon is the ship the Linux build draws for its menu
+            window's picture is the headless title picture scaled, drawn
+            through Direct3D and by the program's own scaler; and its icon
+            is the ship the Linux build draws for its menu
 record      a session typed into the window under Wine (--record) replays
             headless on Linux to the trace the window wrote
 
@@ -229,18 +230,27 @@ def same_icon(got, want):
                for grow, wrow in zip(got, want) for g, w in zip(grow, wrow))
 
 
-def case_window(linux, wine, work):
+# Wine's Direct3D, drawn by Mesa's software OpenGL here; and with no Direct3D,
+# OpenGL alone, which the program sees drawn by the processor and passes by for
+# its own scaler into the window's surface.
+WINDOW_PATHS = (('direct3d', {}), ('surface', {'WINEDLLOVERRIDES': 'mscoree,mshtml=;d3d9,d3d11='}))
+
+
+def window_title(linux, wine, work, renderer, env):
+    """Opens the window, checks the title picture it shows; returns its icons."""
     capture, record = os.path.join(work, 'capture'), os.path.join(work, 'window.keys')
-    os.mkdir(capture)
+    os.makedirs(capture)
     with ds.VirtualDisplay() as display:
         proc, log = start_window(wine, display, ['--record', record], work,
-                                 TUMBLEX_DESKTOP_CAPTURE=capture)
+                                 TUMBLEX_DESKTOP_CAPTURE=capture, **env)
         log.shown('title', timeout=60, proc=proc)
         window = ds.window_id(display)  # an X window: Wine's, on the display
         icons = window_icons(display, window)
         ds.close_window(display, window)
         status, err = finish(proc)
     expect(status == 0, 'status %d after the window was closed; stderr: %s' % (status, err))
+    used = [rest for what, _, rest in log.poll() if what == 'renderer']
+    expect(used == [renderer], 'drawn by %s, want %s' % (used, renderer))
     # The title's stars depend on the time of day the run began: the recording's.
     shots = os.path.join(work, 'shots')
     os.mkdir(shots)
@@ -251,8 +261,14 @@ def case_window(linux, wine, work):
     expect((width, height) == (960, 720), 'the title shown at %d x %d' % (width, height))
     problems = ds.compare_window(bmp, os.path.join(shots, '0001-title.png'),
                                  ds.picture_rect(width, height))
-    expect(not problems, 'the title: ' + '; '.join(problems))
-    print('  the window opened at 960 x 720 and showed the title picture')
+    expect(not problems, '%s: the title: %s' % (renderer, '; '.join(problems)))
+    print('  %s: the window opened at 960 x 720 and showed the title picture' % renderer)
+    return icons
+
+
+def case_window(linux, wine, work):
+    for renderer, env in WINDOW_PATHS:
+        icons = window_title(linux, wine, os.path.join(work, renderer), renderer, env)
     ship = glob.glob(os.path.join(os.path.dirname(linux), 'packaging', 'icons', '32x32', 'apps',
                                   '*.png'))
     expect(ship, 'no 32 px icon beside the Linux build')
