@@ -389,6 +389,11 @@ def case_failures(tumblex, work):
         status, _, err = finish(proc)
         expect(status == 2 and len(err.splitlines()) == 1 and bad in err,
                'unwritable recording: status %d, stderr %r' % (status, err))
+        # A trace that cannot be written: the session stops at its first wait.
+        proc, _ = ds.start(display, tumblex, ['--mute', '--trace', '/dev/full'], work)
+        status, _, err = finish(proc, timeout=10)
+        expect(status == 1 and err == 'tumblex: cannot write the trace /dev/full: '
+               'No space left on device\n', 'a full trace: status %d, stderr %r' % (status, err))
         # One that fails midway (its reader goes away): the session stops at once
         # with the reason rather than play on unkept.
         fifo = os.path.join(work, 'fifo.keys')

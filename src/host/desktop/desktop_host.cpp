@@ -41,6 +41,7 @@ void DesktopHost::keys_delivered() {
 void DesktopHost::wait_begins(const device::Machine& machine, std::string_view what) {
   if (parts_.log != nullptr) parts_.log->event("wait", what);
   if (parts_.shots != nullptr) parts_.shots->wait_begins(machine.display(), what);
+  if (parts_.trace != nullptr) parts_.trace->flush();
   ++waits_;
   if (parts_.capture_dir.empty()) return;
   char name[64];

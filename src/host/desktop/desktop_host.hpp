@@ -27,8 +27,9 @@ struct DesktopParts {
   TimingLog* log = nullptr;
   // Hidden, for tests: a BMP of the window at every wait, NNNN-what.bmp.
   std::string capture_dir;
-  // The live trace, handed to the system whenever time catches up with real time,
-  // so that a trace that cannot be written stops the session at once.
+  // The live trace, handed to the system at every wait and whenever time catches
+  // up with real time, so that a trace that cannot be written stops the session
+  // at once.
   TraceFile* trace = nullptr;
 };
 
