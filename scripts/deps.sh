@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-#   scripts/deps.sh build|test|web|windows
+#   scripts/deps.sh build|test|web|windows|bench
 set -euo pipefail
 
 build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev libgtest-dev
@@ -18,6 +18,8 @@ windows=(cmake make g++ python3 libpng-dev libcli11-dev g++-mingw-w64-x86-64-pos
          wine64 xvfb xauth xdotool)
 # Node.js and npm may come from elsewhere than Debian's packages: only when the
 # commands are missing are Debian's installed.
+# Measuring speed (docs/performance.md): instruction counts and start-up times.
+bench=("${build[@]}" valgrind hyperfine)
 command -v node >/dev/null && command -v npm >/dev/null || web+=(nodejs npm)
 
 case "${1:-build}" in
@@ -25,7 +27,8 @@ case "${1:-build}" in
   test) wanted=("${test[@]}") ;;
   web) wanted=("${web[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
-  *) echo "usage: $0 build|test|web|windows" >&2; exit 2 ;;
+  bench) wanted=("${bench[@]}") ;;
+  *) echo "usage: $0 build|test|web|windows|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -37,6 +37,19 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertRegex(r.stdout.strip(), r'^tumblex \d+\.\d+\.\d+$')
 
+    @unittest.skipUnless(sys.platform.startswith('linux'), 'the dynamic loader reports on Linux')
+    @unittest.skipIf(os.environ.get('TUMBLEX_DESKTOP_LINKED'), 'the window host is linked in')
+    def test_runs_without_a_window_load_none_of_its_libraries(self):
+        keys = self.write('quit.keys', '0 esc\n')
+        env = dict(os.environ, LD_DEBUG='libs')
+        for args in (['--version'], ['--help'], ['--headless', '--keys', keys]):
+            r = subprocess.run([EXE, *args], capture_output=True, text=True, timeout=60, env=env)
+            self.assertEqual(r.returncode, 0, args)
+            loaded = [line for line in r.stderr.splitlines() if 'calling init:' in line]
+            self.assertTrue(loaded, args)  # the loader did report
+            for name in ('SDL', 'asound', 'pulse', 'X11', 'wayland'):
+                self.assertFalse([line for line in loaded if name in line], (args, name))
+
     def test_bad_input_is_one_line_with_its_status(self):
         d = self.dir
         good = self.write('good.keys', '0 esc\n')
