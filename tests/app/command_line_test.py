@@ -38,7 +38,7 @@ class CommandLine(unittest.TestCase):
         self.assertRegex(r.stdout.strip(), r'^tumblex \d+\.\d+\.\d+$')
 
     @unittest.skipUnless(sys.platform.startswith('linux'), 'the dynamic loader reports on Linux')
-    @unittest.skipIf(os.environ.get('TUMBLEX_DESKTOP_LINKED'), 'the window host is linked in')
+    @unittest.skipIf(os.environ.get('TUMBLEX_HOSTS_LINKED'), 'window and video linked in')
     def test_runs_without_a_window_load_none_of_its_libraries(self):
         keys = self.write('quit.keys', '0 esc\n')
         env = dict(os.environ, LD_DEBUG='libs')
@@ -47,7 +47,7 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(r.returncode, 0, args)
             loaded = [line for line in r.stderr.splitlines() if 'calling init:' in line]
             self.assertTrue(loaded, args)  # the loader did report
-            for name in ('SDL', 'asound', 'pulse', 'X11', 'wayland'):
+            for name in ('SDL', 'asound', 'pulse', 'X11', 'wayland', 'avcodec', 'avformat'):
                 self.assertFalse([line for line in loaded if name in line], (args, name))
 
     def test_bad_input_is_one_line_with_its_status(self):

@@ -1,0 +1,45 @@
+// VideoRun of a program whose video export is a module.
+#include "app/host_modules.hpp"
+#include "app/run_video.hpp"
+
+namespace tumblex::app {
+
+struct VideoRun::Parts {
+  VideoExportRun* run = nullptr;
+  ~Parts() { delete run; }
+};
+
+VideoRun::VideoRun() = default;
+VideoRun::~VideoRun() = default;
+
+bool VideoRun::open(const Options& options, const host::KeyScript& script, std::string& error) {
+  const auto make = reinterpret_cast<decltype(&tumblex_video_export_run)>(
+      open_host_module(kVideoModule, "tumblex_video_export_run", error));
+  if (make == nullptr) {
+    error = "cannot open the video export: " + error;
+    return false;
+  }
+  auto parts = std::make_unique<Parts>();
+  parts->run = make(kHostModuleVersion);
+  if (parts->run == nullptr) {
+    error = std::string("cannot open the video export: ") + kVideoModule + " is of another build";
+    return false;
+  }
+  if (!parts->run->open(options, script, error)) return false;
+  parts_ = std::move(parts);
+  return true;
+}
+
+device::Host& VideoRun::host(device::Host& inner) {
+  return parts_ != nullptr ? parts_->run->host(inner) : inner;
+}
+
+bool VideoRun::settle(const device::Machine& machine, std::string& error) {
+  return parts_ == nullptr || parts_->run->settle(machine, error);
+}
+
+bool VideoRun::close(std::string& error) {
+  return parts_ == nullptr || parts_->run->close(error);
+}
+
+}  // namespace tumblex::app
