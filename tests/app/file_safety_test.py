@@ -69,6 +69,8 @@ class FileSafety(unittest.TestCase):
         ):
             with self.subTest(args=args):
                 r = run(*args)
+                if args[0] != '--headless' and 'this build has no desktop window' in r.stderr:
+                    continue  # a build without the window
                 self.assertEqual(r.returncode, 2, r.stderr)
                 after = self.snapshot()
                 after.pop('long.keys', None)
