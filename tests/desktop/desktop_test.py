@@ -389,6 +389,12 @@ def case_failures(tumblex, work):
         status, _, err = finish(proc)
         expect(status == 2 and len(err.splitlines()) == 1 and bad in err,
                'unwritable recording: status %d, stderr %r' % (status, err))
+        # A full device takes no recording: said at once, with the real reason.
+        proc, _ = ds.start(display, tumblex, ['--mute', '--record', '/dev/full'], work)
+        status, _, err = finish(proc, timeout=10)
+        expect(status == 2 and err == 'tumblex: cannot write the recording /dev/full: '
+               'No space left on device\n', 'a full recording: status %d, stderr %r'
+               % (status, err))
         # A trace that cannot be written: the session stops at its first wait.
         proc, _ = ds.start(display, tumblex, ['--mute', '--trace', '/dev/full'], work)
         status, _, err = finish(proc, timeout=10)

@@ -226,6 +226,8 @@ test('a session played through the page replays headless to the same trace', asy
   assert.equal(session.trace, replayed);
   // The recording ends with its claims, and they hold.
   assert.match(session.recording, /^# claim end quit$/m);
+  // It says where the session ended, as a stopped one does.
+  assert.match(session.recording, /^end \d+\n# claim version/m);
   assert.equal(execFileSync(tumblex, ['verify', keysFile], {encoding: 'utf8'}), keysFile + ': ok\n');
 });
 
