@@ -171,7 +171,8 @@ def main():
                     ('--square-pixels', ['--square-pixels'], {}),
                     ('--mute', ['--mute'], {}),
                     ('--fullscreen', ['--fullscreen'], {}),
-                    ('OpenGL renderer (llvmpipe)', [], {'SDL_RENDER_DRIVER': 'opengl'})):
+                    ('OpenGL renderer (llvmpipe)', [], {'SDL_RENDER_DRIVER': 'opengl'}),
+                    ("SDL's software renderer", [], {'SDL_RENDER_DRIVER': 'software'})):
                 share, lines, _ = play(display, tumblex, work, args.variant_seconds, extra, env)
                 print('cpu with %s: %.2f %% of one core' % (label, share * 100))
     return 0

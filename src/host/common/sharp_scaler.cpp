@@ -96,7 +96,14 @@ void SharpScaler::plan(int w, int h, int step_w, int step_h) {
     else
       runs_.push_back({c.a, c.b, c.f, 1, i});
   }
-  blends_across_ = std::any_of(runs_.begin(), runs_.end(), [](const Run& r) { return r.f != 0; });
+  source_column_.assign(static_cast<std::size_t>(w_), 0);
+  blends_.clear();
+  for (int i = 0; i < static_cast<int>(runs_.size()); ++i) {
+    const Run& r = runs_[i];
+    std::fill_n(source_column_.begin() + r.at, r.count, r.a);
+    if (r.f != 0) blends_.push_back(i);
+  }
+  blends_across_ = !blends_.empty();
   const auto runs = static_cast<int>(runs_.size());
   first_run_.assign(kWidth + 1, runs);
   end_run_.assign(kWidth + 1, runs);
@@ -118,19 +125,18 @@ void SharpScaler::plan(int w, int h, int step_w, int step_h) {
   fresh_ = true;
 }
 
-void SharpScaler::widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* out,
+void SharpScaler::widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* row,
                         int first, int end) const {
-  for (int i = first; i < end; ++i) {
-    const Run& r = runs_[i];
-    if (r.f == 0) {
-      const std::uint32_t v = source[r.a];
-      for (int k = 0; k < r.count; ++k) out[k] = v;
-      out += r.count;
-      continue;
-    }
+  // Every column as a copy first, then the few that blend across.
+  const int left = runs_[first].at, right = runs_[end - 1].at + runs_[end - 1].count;
+  const int* column = source_column_.data();
+  for (int x = left; x < right; ++x) row[x] = source[column[x]];
+  for (auto i = std::lower_bound(blends_.begin(), blends_.end(), first);
+       i != blends_.end() && *i < end; ++i) {
+    const Run& r = runs_[*i];
     const auto f = static_cast<std::uint32_t>(r.f);
     if (sums == nullptr) {
-      *out++ = blend_pixels(source[r.a], source[r.b], f);
+      row[r.at] = blend_pixels(source[r.a], source[r.b], f);
       continue;
     }
     // Across from the sums down, rounded only at the end, as the stretch's SIMD form does.
@@ -142,7 +148,7 @@ void SharpScaler::widen(const std::uint32_t* source, const std::uint64_t* sums, 
           (g * ((a >> lane) & 0xFFFF) + f * ((b >> lane) & 0xFFFF)) >> (2 * kPrecision);
       pixel |= static_cast<std::uint32_t>(v) << (lane / 2);
     }
-    *out++ = pixel;
+    row[r.at] = pixel;
   }
 }
 
@@ -185,7 +191,7 @@ bool SharpScaler::draw_row(int y, Span span, std::uint32_t* out, std::ptrdiff_t 
                   static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
     } else {
       for (int x = from; x < until; ++x) line_[x] = palette_[above[x]];
-      widen(line_.data(), nullptr, to + left, first, end);
+      widen(line_.data(), nullptr, to, first, end);
     }
     return true;
   }
@@ -200,7 +206,7 @@ bool SharpScaler::draw_row(int y, Span span, std::uint32_t* out, std::ptrdiff_t 
     for (int x = from; x < until; ++x)
       sums_[x] = spread(palette_[above[x]]) * g + spread(palette_[below[x]]) * f;
   }
-  widen(line_.data(), blends_across_ ? sums_.data() : nullptr, to + left, first, end);
+  widen(line_.data(), blends_across_ ? sums_.data() : nullptr, to, first, end);
   return true;
 }
 

@@ -68,9 +68,9 @@ class SharpScaler {
     int left = 0;
     int right = 0;
   };
-  // Runs [first, end) across from a screen row's pixels; a blend of two screen
-  // rows also needs the unrounded sums down.
-  void widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* out, int first,
+  // Runs [first, end) of a picture row across from a screen row's pixels; a
+  // blend of two screen rows also needs the unrounded sums down.
+  void widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* row, int first,
              int end) const;
   // Finds where screen row y changed and keeps its new pixels.
   void find_changes(const std::uint8_t* row, int y);
@@ -81,6 +81,9 @@ class SharpScaler {
   int h_ = 0;
   std::vector<Tap> rows_;
   std::vector<Run> runs_;
+  std::vector<int>
+      source_column_;           // per picture column: the screen column it copies (or blends from)
+  std::vector<int> blends_;     // the runs that blend across, in order
   std::vector<int> first_run_;  // per screen column x: the first run that reads x or later
   std::vector<int> end_run_;    // per screen column x: the first run that reads only x or later
   bool blends_across_ = false;  // some runs blend two screen columns
