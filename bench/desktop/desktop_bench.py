@@ -15,6 +15,8 @@ latency   from a key reaching the program to the present of the frame that read
 launch    from starting the program to the title screen's first present
 
 --variants also measures the CPU share with other renderers and scalings.
+--against OTHER measures the CPU shares of another build (say the previous
+main's) in the same run, turn about, and prints the two side by side.
 """
 import argparse
 import os
@@ -146,8 +148,11 @@ def main():
     parser.add_argument('--seconds', type=float, default=60)
     parser.add_argument('--variants', action='store_true')
     parser.add_argument('--variant-seconds', type=float, default=20)
+    parser.add_argument('--against', help='another build to measure side by side')
     args = parser.parse_args()
     tumblex = os.path.abspath(args.tumblex)
+    if args.against:
+        return side_by_side(tumblex, os.path.abspath(args.against), args)
     with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display:
         share, lines, xshare = play(display, tumblex, work, args.seconds)
         renderer = next((rest for what, _, rest in lines if what == 'renderer'), '?')
@@ -166,15 +171,32 @@ def main():
         print('launch (ms, start to the title on screen): %s' % summary(launch(display, tumblex,
                                                                                  work)))
         if args.variants:
-            for label, extra, env in (
-                    ('--integer-scale', ['--integer-scale'], {}),
-                    ('--square-pixels', ['--square-pixels'], {}),
-                    ('--mute', ['--mute'], {}),
-                    ('--fullscreen', ['--fullscreen'], {}),
-                    ('OpenGL renderer (llvmpipe)', [], {'SDL_RENDER_DRIVER': 'opengl'}),
-                    ("SDL's software renderer", [], {'SDL_RENDER_DRIVER': 'software'})):
+            for label, extra, env in VARIANTS:
                 share, lines, _ = play(display, tumblex, work, args.variant_seconds, extra, env)
                 print('cpu with %s: %.2f %% of one core' % (label, share * 100))
+    return 0
+
+
+VARIANTS = (
+    ('--integer-scale', ['--integer-scale'], {}),
+    ('--square-pixels', ['--square-pixels'], {}),
+    ('--mute', ['--mute'], {}),
+    ('--fullscreen', ['--fullscreen'], {}),
+    ('OpenGL renderer (llvmpipe)', [], {'SDL_RENDER_DRIVER': 'opengl'}),
+    ("SDL's software renderer", [], {'SDL_RENDER_DRIVER': 'software'}))
+
+
+def side_by_side(tumblex, other, args):
+    """CPU shares of two builds, each case played by one then the other."""
+    cases = [('default 960 x 720', [], {}, args.seconds)]
+    if args.variants:
+        cases += [(label, extra, env, args.variant_seconds) for label, extra, env in VARIANTS]
+    print('cpu, %% of one core: %s | %s' % (tumblex, other))
+    with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display:
+        for label, extra, env, seconds in cases:
+            shares = [play(display, build, work, seconds, extra, env)[0] * 100
+                      for build in (tumblex, other)]
+            print('%-28s %6.2f | %6.2f' % (label, *shares))
     return 0
 
 
