@@ -1,6 +1,7 @@
 #include "device/trace.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -15,6 +16,34 @@ bool same_text(const char* kept, std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i)
     if (kept[i] != name[i]) return false;
   return true;
+}
+
+// The shortest texts of singles, as float_chars writes them, kept by value in a
+// table of each thread: the frame's positions pass through the same values game
+// after game, and finding the shortest text costs hundreds of instructions.
+struct FloatText {
+  std::uint32_t bits;
+  std::uint8_t size;  // 0: empty
+  char text[11];
+};
+constexpr int kFloatTextBits = 12;
+thread_local std::array<FloatText, std::size_t{1} << kFloatTextBits> float_texts;
+
+// Writes v into out (32 chars) and returns the length.
+std::size_t float_text(float v, char* out) {
+  const auto bits = device::bit_cast<std::uint32_t>(v);
+  FloatText& kept = float_texts[(bits * 0x9E3779B1u) >> (32 - kFloatTextBits)];
+  if (kept.size != 0 && kept.bits == bits) {
+    std::memcpy(out, kept.text, sizeof kept.text);
+    return kept.size;
+  }
+  const auto size = static_cast<std::size_t>(float_chars(out, out + 32, v).ptr - out);
+  if (size <= sizeof kept.text) {
+    kept.bits = bits;
+    kept.size = static_cast<std::uint8_t>(size);
+    std::memcpy(kept.text, out, size);
+  }
+  return size;
 }
 
 }  // namespace
@@ -38,8 +67,7 @@ void Trace::put_name(std::string_view name) {
 
 void Trace::put_float(float v) {
   char buffer[32];
-  const auto result = float_chars(buffer, buffer + sizeof buffer, v);
-  put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+  put(std::string_view(buffer, float_text(v, buffer)));
 }
 
 void Trace::put_string(std::string_view s) {
@@ -93,9 +121,10 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
   const std::size_t from = size_;
   put_name(name);
   char buffer[32];
-  const auto result = kind == 1 ? std::to_chars(buffer, buffer + sizeof buffer, whole)
-                                : float_chars(buffer, buffer + sizeof buffer, single);
-  const auto digits = static_cast<std::size_t>(result.ptr - buffer);
+  const std::size_t digits =
+      kind == 1 ? static_cast<std::size_t>(
+                      std::to_chars(buffer, buffer + sizeof buffer, whole).ptr - buffer)
+                : float_text(single, buffer);
   put(std::string_view(buffer, digits));
   if (kept == nullptr) return;
   // A record cut short by the end of the buffer is not kept.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "device/float_chars.hpp"
 #include "device/trace.hpp"
 
 namespace tumblex::device {
@@ -49,6 +52,32 @@ TEST(Trace, ANumberCutAtTheEndOfTheBufferIsWrittenWholeInTheNextRecord) {
   ASSERT_EQ(sink.lines.size(), 2u);
   EXPECT_EQ(sink.lines[0].size(), 8192u);
   EXPECT_EQ(sink.lines[1], R"({"ev":"f","t":"","score":123456})");
+}
+
+// Singles' texts are kept by value between records: every one must still be
+// what float_chars writes, for values met again, values that share a place and
+// texts too long to keep.
+TEST(Trace, SinglesReadAsTheirShortestTextWhateverWasWrittenBefore) {
+  std::mt19937 gen(5);
+  std::vector<float> values = {0.0f, -0.0f, 1e-45f, 3.4028235e38f, -1.1754944e-38f, 2.5f};
+  for (int i = 0; i < 12000; ++i) {
+    const std::uint32_t bits = gen();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(i % 3 == 0 ? static_cast<float>(gen() % 20000) * 0.05f : v);
+  }
+  Lines sink;
+  Trace t;
+  t.attach(&sink);
+  for (int pass = 0; pass < 2; ++pass)
+    for (float v : values) t.begin("f").field("y", v).begin_pairs("p").pair(v, v).end_pairs().end();
+  ASSERT_EQ(sink.lines.size(), 2 * values.size());
+  for (std::size_t i = 0; i < sink.lines.size(); ++i) {
+    char text[32];
+    const float v = values[i % values.size()];
+    const std::string s(text, static_cast<std::size_t>(float_chars(text, text + 32, v).ptr - text));
+    ASSERT_EQ(sink.lines[i], R"({"ev":"f","y":)" + s + R"(,"p":[[)" + s + "," + s + "]]}") << i;
+  }
 }
 
 }  // namespace
