@@ -17,7 +17,8 @@ ends        the program's own exit, closing the window, SIGTERM, SIGINT, SIGHUP
             the session stopped, and the live trace, ending with its stop, is
             the trace of the recording's headless replay
 failures    no display (none named, or one that is not there), no audio
-            device, a recording that cannot be written at the start or midway
+            device, a recording or trace that cannot be written at the start
+            or midway, a crash (the recording so far in RECORD.part)
 """
 import argparse
 import json
@@ -389,6 +390,25 @@ def case_failures(tumblex, work):
         status, _, err = finish(proc)
         expect(status == 2 and len(err.splitlines()) == 1 and bad in err,
                'unwritable recording: status %d, stderr %r' % (status, err))
+        # A crash: the old recording stays, and RECORD.part holds every press made,
+        # and replays.
+        proc, log = ds.start(display, tumblex, ['--mute', '--record', record], work)
+        at = log.shown('title', proc=proc)
+        ds.focus(display)
+        display.xdotool('key', 'space')
+        at = log.shown('instructions', after=at, proc=proc)
+        display.xdotool('key', 'space')
+        log.wait_for('frame', after=at, proc=proc)
+        proc.kill()
+        finish(proc)
+        with open(record) as f:
+            expect(f.read() == '# a file of the player\n', 'a crash touched the old recording')
+        part = record + '.part'
+        expect([n for _, n in recording(part)] == ['space', 'space'],
+               'after a crash the recording holds %s' % recording(part))
+        run = ds.headless(tumblex, part, work)
+        expect(run.returncode == 0, 'the crashed recording does not replay: %s' % run.stderr)
+        os.remove(part)
         # A full device takes no recording: said at once, with the real reason.
         proc, _ = ds.start(display, tumblex, ['--mute', '--record', '/dev/full'], work)
         status, _, err = finish(proc, timeout=10)
