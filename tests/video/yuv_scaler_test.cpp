@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -37,13 +38,17 @@ void expected_yuv(const std::uint8_t* rgb, double& y, double& u, double& v) {
   v = 128 + (r - luma) / 1.5748 * 224 / 255;
 }
 
-TEST(YuvScaler, MatchesTheRgbPictureConverted) {
+TEST(YuvScaler, IsTheWindowsPictureConverted) {
   const auto& palette = device::default_palette();
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t i = 0; i < 256; ++i)
+    words[i] = std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
   const device::Pixels screen = noise(1);
   for (const auto& [w, h] : {std::pair{960, 720}, std::pair{320, 200}, std::pair{1000, 750}}) {
-    host::PictureScaler rgb_scaler(w, h);
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
-    rgb_scaler.scale(screen, palette, rgb);
+    host::SharpScaler window;
+    window.plan(w, h, host::sharp_step(w, 320), host::sharp_step(h, 200));
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(w) * h);
+    window.draw(screen.data(), words.data(), rgb.data(), w);
     host::YuvScaler scaler(w, h, palette);
     Planes out(w, h);
     scaler.scale(screen, out.view());
@@ -53,8 +58,12 @@ TEST(YuvScaler, MatchesTheRgbPictureConverted) {
         double su = 0, sv = 0;
         for (int k = 0; k < 4; ++k) {
           const int x = i + k % 2, y = j + k / 2;
+          const std::uint32_t c = rgb[static_cast<std::size_t>(y) * w + x];
+          const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(c >> 16),
+                                         static_cast<std::uint8_t>(c >> 8),
+                                         static_cast<std::uint8_t>(c)};
           double ey, eu, ev;
-          expected_yuv(&rgb[(static_cast<std::size_t>(y) * w + x) * 3], ey, eu, ev);
+          expected_yuv(bytes, ey, eu, ev);
           worst_y = std::max(worst_y, std::abs(ey - out.y[static_cast<std::size_t>(y) * w + x]));
           su += eu / 4;
           sv += ev / 4;
@@ -63,7 +72,7 @@ TEST(YuvScaler, MatchesTheRgbPictureConverted) {
         worst_c = std::max({worst_c, std::abs(su - out.u[c]), std::abs(sv - out.v[c])});
       }
     }
-    // Rounded twice (across, then down) on top of the RGB picture's own rounding.
+    // The palette rounded to whole steps, and each blend rounded down.
     EXPECT_LE(worst_y, 2.0) << w << "x" << h;
     EXPECT_LE(worst_c, 2.0) << w << "x" << h;
   }

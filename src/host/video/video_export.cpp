@@ -7,11 +7,15 @@ namespace tumblex::host {
 
 VideoExport::VideoExport(VideoFile& file, int w, int h, device::Time origin)
     : file_(file),
-      scaler_(w, h),
       yuv_(w - w % 2, h - h % 2, device::default_palette()),
       sound_(origin),
-      origin_(origin),
-      rgb_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
+      origin_(origin) {
+  const device::Palette& palette = device::default_palette();
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    rgb_palette_[i] =
+        std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
+  rgb_.plan(w, h, sharp_step(w, device::kScreenWidth), sharp_step(h, device::kScreenHeight));
+}
 
 void VideoExport::picture(const device::Display& display, device::Time at) {
   if (have_ && display.revision() == revision_) return;
@@ -33,11 +37,13 @@ void VideoExport::write_latest(std::int64_t until) {
     const YuvPlanes planes = file_.yuv_planes();
     if (planes.y == nullptr) return;
     yuv_.scale(latest_, planes);
-    file_.yuv_picture(latest_at_, until - latest_at_);
   } else {
-    scaler_.scale(latest_, device::default_palette(), rgb_);
-    file_.picture(rgb_, latest_at_, until - latest_at_);
+    std::ptrdiff_t pitch = 0;
+    std::uint32_t* plane = file_.rgb_plane(pitch);
+    if (plane == nullptr) return;
+    rgb_.draw(latest_.data(), rgb_palette_.data(), plane, pitch);
   }
+  file_.picture_ready(latest_at_, until - latest_at_);
   ++pictures_;
 }
 

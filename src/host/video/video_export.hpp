@@ -1,11 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "device/display.hpp"
 #include "device/host.hpp"
+#include "host/common/sharp_scaler.hpp"
 #include "host/sound/sound_stream.hpp"
-#include "host/video/picture_scaler.hpp"
 #include "host/video/video_file.hpp"
 #include "host/video/yuv_scaler.hpp"
 
@@ -35,15 +35,15 @@ class VideoExport {
   void write_latest(std::int64_t until);
 
   VideoFile& file_;
-  PictureScaler scaler_;
   YuvScaler yuv_;
+  SharpScaler rgb_;
+  std::array<std::uint32_t, 256> rgb_palette_{};
   SoundStream sound_;
   device::Time origin_;
   bool have_ = false;
   std::uint64_t revision_ = 0;
   device::Pixels latest_{};     // the picture shown since latest_at_
   std::int64_t latest_at_ = 0;  // in the file's picture time
-  std::vector<std::uint8_t> rgb_;
   long long pictures_ = 0;
 };
 

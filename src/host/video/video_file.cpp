@@ -13,8 +13,6 @@ extern "C" {
 #include <map>
 #include <vector>
 
-#include "host/video/picture_formats.hpp"
-
 namespace tumblex::host {
 namespace {
 
@@ -44,7 +42,8 @@ Recipe recipe_of(VideoKind kind) {
     case VideoKind::mkv:
       break;
   }
-  return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "pcm_s16le", 0, {1, 1000}};
+  // A word 0x00RRGGBB a pixel, as the scaler draws it.
+  return {"matroska", "ffv1", AV_PIX_FMT_0RGB32, "pcm_s16le", 0, {1, 1000}};
 }
 
 std::string av_message(int code) {
@@ -285,20 +284,6 @@ std::int64_t VideoFile::picture_time(std::uint64_t periods) const {
                           parts_->video->time_base, AV_ROUND_NEAR_INF);
 }
 
-void VideoFile::picture(std::span<const std::uint8_t> rgb, std::int64_t at, std::int64_t length) {
-  Parts& p = *parts_;
-  if (!p.error.empty()) return;
-  AVFrame* f = p.picture;
-  if (const int c = av_frame_make_writable(f); c < 0) {
-    p.fail("out of memory", c);
-    return;
-  }
-  rgb_to_bgr0(rgb.data(), p.w, p.h, f->data[0], f->linesize[0]);
-  f->pts = at;
-  p.lengths[at] = std::max<std::int64_t>(1, length);
-  p.encode(p.video, p.video_stream, f);
-}
-
 bool VideoFile::takes_yuv() const {
   return parts_->recipe.pixels == AV_PIX_FMT_YUV420P;
 }
@@ -315,7 +300,19 @@ YuvPlanes VideoFile::yuv_planes() {
   return {f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]};
 }
 
-void VideoFile::yuv_picture(std::int64_t at, std::int64_t length) {
+std::uint32_t* VideoFile::rgb_plane(std::ptrdiff_t& pitch) {
+  Parts& p = *parts_;
+  AVFrame* f = p.picture;
+  if (!p.error.empty()) return nullptr;
+  if (const int c = av_frame_make_writable(f); c < 0) {
+    p.fail("out of memory", c);
+    return nullptr;
+  }
+  pitch = f->linesize[0] / 4;
+  return reinterpret_cast<std::uint32_t*>(f->data[0]);
+}
+
+void VideoFile::picture_ready(std::int64_t at, std::int64_t length) {
   Parts& p = *parts_;
   if (!p.error.empty()) return;
   p.picture->pts = at;

@@ -36,16 +36,17 @@ class VideoFile {
             std::string& error);
   // Virtual time (timer periods since the start) in picture time units, rounded.
   std::int64_t picture_time(std::uint64_t periods) const;
-  // For the RGB kinds (not takes_yuv): an RGB picture of w x h shown from `at` for `length` picture
-  // time units; `at` grows from one picture to the next.
-  void picture(std::span<const std::uint8_t> rgb, std::int64_t at, std::int64_t length);
-  // Whether pictures go in as Y'CbCr 4:2:0 (picture_yuv) rather than RGB.
+  // Whether pictures go in as Y'CbCr 4:2:0 (yuv_planes) rather than RGB (rgb_plane).
   bool takes_yuv() const;
-  // The planes of the next picture to fill, holding the last picture; null planes
-  // after an error.
+  // The Y'CbCr planes of the next picture to fill, holding the last picture; null
+  // planes after an error.
   YuvPlanes yuv_planes();
-  // The planes filled: shown from `at` for `length` picture time units.
-  void yuv_picture(std::int64_t at, std::int64_t length);
+  // The RGB picture to fill, a word 0x00RRGGBB a pixel, rows `pitch` words apart,
+  // holding the last picture; null after an error.
+  std::uint32_t* rgb_plane(std::ptrdiff_t& pitch);
+  // The picture filled: shown from `at` for `length` picture time units; `at`
+  // grows from one picture to the next.
+  void picture_ready(std::int64_t at, std::int64_t length);
   // The next sound samples.
   void samples(std::span<const std::int16_t> samples);
   // Writes what the encoders still hold and the file's index; false (with

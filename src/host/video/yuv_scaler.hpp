@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "device/display.hpp"
 #include "device/palette.hpp"
-#include "host/video/picture_scaler.hpp"
+#include "host/common/sharp_scaler.hpp"
 
 namespace tumblex::host {
 
@@ -18,11 +20,15 @@ struct YuvPlanes {
   int v_stride = 0;
 };
 
-// The screen scaled as PictureScaler scales it, straight to limited-range BT.709
-// Y'CbCr 4:2:0 (chroma the mean of each 2 x 2 block), w and h even. Scaling and
-// the colour conversion are both linear, so the palette is converted once and
-// the scaling done on its values. Only what a changed part of the screen reaches
-// is worked out again: the planes must hold the picture of the last call.
+// The steps of the sharp-bilinear picture of w x h, as the window takes them: the
+// largest whole multiples of the screen that fit, at least one.
+int sharp_step(int size, int screen);
+
+// The screen scaled as the window scales it (SharpScaler), in limited-range BT.709
+// Y'CbCr 4:2:0, w and h even. The scaler's blending is linear byte by byte, and so
+// is the colour conversion: the palette goes in as Y', Cb and Cr, and chroma is
+// the mean of each 2 x 2 block. Only what a changed piece of the screen reaches is
+// converted again: the planes must hold the picture of the last call.
 class YuvScaler {
  public:
   YuvScaler(int w, int h, const device::Palette& palette);
@@ -31,25 +37,21 @@ class YuvScaler {
 
  private:
   // The screen is compared in pieces of a row this wide.
-  static constexpr int kChunk = 16;
-  static constexpr int kChunks = device::kScreenWidth / kChunk;
+  static constexpr int kPiece = 16;
+  static constexpr int kPieces = device::kScreenWidth / kPiece;
   using Mask = std::uint32_t;  // a bit per piece
-
-  void widen(int row, Mask changed, const device::Pixels& screen);
 
   int w_;
   int h_;
-  std::vector<ScaleTap> columns_;
-  std::vector<ScaleTap> rows_;
-  // The output columns [begin, end) that each piece reaches, even-aligned.
-  int chunk_begin_[kChunks] = {};
-  int chunk_end_[kChunks] = {};
-  // The palette as Y', Cb and Cr, each * 256.
-  std::vector<std::uint16_t> palette_y_, palette_u_, palette_v_;
-  // Each screen row scaled across: Y' at w, Cb and Cr at w / 2.
-  std::vector<std::uint8_t> wide_y_, wide_u_, wide_v_;
+  // Screen rows [first, last] that reach each pair of picture rows.
+  std::vector<std::pair<int, int>> reach_;
+  // Picture columns [begin, end) that each piece reaches, even-aligned.
+  std::array<int, kPieces> begin_{}, end_{};
   device::Pixels last_{};
   bool first_ = true;
+  SharpScaler scaler_;
+  std::array<std::uint32_t, 256> palette_{};  // Y' | Cb << 8 | Cr << 16
+  std::vector<std::uint32_t> picture_;        // the scaled picture, w x h
 };
 
 }  // namespace tumblex::host
