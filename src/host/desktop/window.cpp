@@ -1,6 +1,8 @@
 #include "host/desktop/window.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "device/palette.hpp"
@@ -140,7 +142,6 @@ bool Window::use_surface() {
   }
   renderer_name_ = "surface";
   map_colours(surface_->format);
-  bands_.reserve(device::kScreenHeight * 8);
   SDL_FillRect(surface_, nullptr, 0);
   SDL_UpdateWindowSurface(window_);
   whole_ = true;
@@ -159,6 +160,7 @@ bool Window::draw_surface() {
     layout_ = layout_picture(drawable_w_, drawable_h_, shape_);
     const Rect& p = layout_.picture;
     scaler_.plan(p.w, p.h, layout_.step_w, layout_.step_h);
+    bands_.reserve(static_cast<std::size_t>(std::max(0, p.h)));  // a band a row at most
     SDL_FillRect(surface_, nullptr, 0);
     all = true;
   }
@@ -167,6 +169,20 @@ bool Window::draw_surface() {
   picture_new_ = false;
   const Rect& p = layout_.picture;
   if (p.w <= 0 || p.h <= 0) return false;
+  if (p.x < 0 || p.y < 0 || p.x + p.w > drawable_w_ || p.y + p.h > drawable_h_) {
+    // A window smaller than one whole step: drawn aside, its middle shown.
+    cropped_.resize(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
+    scaler_.draw(last_.data(), colours_.data(), cropped_.data(), p.w, all);
+    const int x0 = std::max(0, p.x), y0 = std::max(0, p.y);
+    const int x1 = std::min(drawable_w_, p.x + p.w), y1 = std::min(drawable_h_, p.y + p.h);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * surface_->pitch + x0 * 4,
+                  cropped_.data() + static_cast<std::size_t>(y - p.y) * p.w + (x0 - p.x),
+                  static_cast<std::size_t>(x1 - x0) * 4);
+    whole_ = true;
+    return true;
+  }
   auto* pixels = static_cast<std::uint8_t*>(surface_->pixels) +
                  static_cast<std::ptrdiff_t>(p.y) * surface_->pitch + p.x * 4;
   const auto drawn =

@@ -78,8 +78,9 @@ class Window {
   SDL_Surface* surface_ = nullptr;
   SharpScaler scaler_;
   std::vector<SDL_Rect> bands_;
-  bool picture_new_ = true;  // a picture came since the last draw
-  bool whole_ = true;        // the whole surface goes to the screen at the next present
+  std::vector<std::uint32_t> cropped_;  // a picture larger than the window
+  bool picture_new_ = true;             // a picture came since the last draw
+  bool whole_ = true;                   // the whole surface goes to the screen at the next present
 };
 
 }  // namespace tumblex::host
