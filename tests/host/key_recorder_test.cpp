@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/common/key_script.hpp"
+#include "support/temp_path.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -22,7 +23,7 @@ std::string read(const fs::path& path) {
 }
 
 TEST(KeyRecorder, GrowsBesideTheFileHoldingEveryPressAndEndsInPlace) {
-  const fs::path path = fs::path(testing::TempDir()) / "key_recorder_test.keys";
+  const fs::path path = fs::path(tumblex::testing::temp_path("key_recorder_test.keys"));
   const fs::path part = path.string() + ".part";
   {
     std::ofstream old(path);

@@ -16,6 +16,7 @@
 #include "host/common/script_keys.hpp"
 #include "host/common/stop_at_tick_end.hpp"
 #include "support/script_run.hpp"
+#include "support/temp_path.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -102,7 +103,7 @@ std::vector<SimulatedPlatform::Plan> busy_session() {
 }
 
 TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
-  const std::string path = ::testing::TempDir() + "real_time_host_test.keys";
+  const std::string path = testing::temp_path("real_time_host_test.keys");
   const std::uint64_t start = 300000;
   const auto plan = busy_session();
 
@@ -135,7 +136,7 @@ TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
 // replays: the recording ends `end T`, and the live trace, ending with its stop,
 // is the replay's.
 TEST(RealTimeHost, ASessionStoppedAnyMomentReplaysFromItsRecordingToTheSameTrace) {
-  const std::string path = ::testing::TempDir() + "real_time_host_stop_test.keys";
+  const std::string path = testing::temp_path("real_time_host_stop_test.keys");
   const std::uint64_t start = 300000;
   std::vector<double> stops;
   {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_path.hpp"
+
 namespace tumblex {
 namespace {
 
@@ -28,7 +30,7 @@ std::string tag(const std::vector<unsigned char>& b, std::size_t at) {
 }
 
 TEST(WavFile, WritesA48kHzMono16BitHeaderAndLittleEndianSamples) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "wav_file_test.wav";
+  const auto path = std::filesystem::path(tumblex::testing::temp_path("wav_file_test.wav"));
   host::WavFile wav;
   std::string error;
   ASSERT_TRUE(wav.open(path.string(), 6, error)) << error;
@@ -59,7 +61,7 @@ TEST(WavFile, WritesA48kHzMono16BitHeaderAndLittleEndianSamples) {
 }
 
 TEST(WavFile, EmptyFileIsAValidHeader) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "wav_file_empty.wav";
+  const auto path = std::filesystem::path(tumblex::testing::temp_path("wav_file_empty.wav"));
   host::WavFile wav;
   std::string error;
   ASSERT_TRUE(wav.open(path.string(), 0, error)) << error;
@@ -93,7 +95,7 @@ TEST(WavFile, FailedWriteIsReportedAtOnceWithItsReason) {
 }
 
 TEST(WavFile, ASoundPastWhatTheHeaderCanCountIsRefused) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "wav_file_long.wav";
+  const auto path = std::filesystem::path(tumblex::testing::temp_path("wav_file_long.wav"));
   host::WavFile wav;
   std::string error;
   EXPECT_FALSE(wav.open(path.string(), host::WavFile::kMaxSamples + 1, error));
