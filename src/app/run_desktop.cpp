@@ -13,6 +13,7 @@
 #include "host/common/key_recorder.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/live_keys.hpp"
+#include "host/common/rerun_trace.hpp"
 #include "host/common/run_claims.hpp"
 #include "host/common/run_files.hpp"
 #include "host/common/script_keys.hpp"
@@ -20,6 +21,7 @@
 #include "host/common/shots.hpp"
 #include "host/common/stop_at_tick_end.hpp"
 #include "host/common/trace_file.hpp"
+#include "host/common/watch_clock.hpp"
 #include "host/desktop/desktop_host.hpp"
 #include "host/desktop/own_console.hpp"
 #include "host/desktop/real_clock.hpp"
@@ -42,6 +44,28 @@ int no_display(const std::string& reason) {
 std::string capture_dir() {
   const char* dir = std::getenv("TUMBLEX_DESKTOP_CAPTURE");
   return dir != nullptr ? dir : "";
+}
+
+// A replay watched in the window: a seek back runs it again from its start, on
+// a new machine, and its trace goes on where the run before left it.
+int watch_replay(const host::KeyScript& script, host::Window& window, host::SpeakerOutput& speaker,
+                 host::Shots* shots, host::TimingLog* log, host::TraceFile* trace) {
+  const device::Time start = device::start_of_tick(script.start);
+  host::WatchClock watch(start, host::replay_length(script), host::real_seconds());
+  host::RerunTrace rerun(trace);
+  for (;;) {
+    host::ScriptKeys keys(script);
+    const host::DesktopParts parts{window, speaker, keys, shots, log, capture_dir(), trace, &watch};
+    host::DesktopHost desktop(parts, start, host::real_seconds());
+    device::Machine machine(desktop.host(), script.start);
+    rerun.rerun();
+    if (trace != nullptr) machine.trace().attach(&rerun);
+    try {
+      return run_game(machine);
+    } catch (const host::WatchRestart&) {
+      watch.restarted();
+    }
+  }
 }
 
 }  // namespace
@@ -87,13 +111,21 @@ int run_desktop(const Options& options) {
   if (!options.mute && !speaker.open(options.volume / 100.0, error))
     std::fprintf(stderr, "tumblex: %s; playing on without sound\n", error.c_str());
 
-  host::LiveKeys live(recorder.on() ? &recorder : nullptr);
-  std::optional<host::ScriptKeys> replay;
-  if (script) replay.emplace(*script);
   host::TimingLog log;
+  if (script) {
+    const int status =
+        watch_replay(*script, window, speaker, shots.on() ? &shots : nullptr,
+                     log.on() ? &log : nullptr, options.trace.empty() ? nullptr : &trace);
+    speaker.close();
+    if (trace.failed()) return fail(trace.error(), 1);
+    if (!shots.error().empty()) return fail(shots.error(), 1);
+    if (!trace.settle(error) || !trace.close(error)) return fail(error, 1);
+    return status;
+  }
+  host::LiveKeys live(recorder.on() ? &recorder : nullptr);
   const host::DesktopParts parts{window,
                                  speaker,
-                                 replay ? static_cast<host::KeySource&>(*replay) : live,
+                                 live,
                                  shots.on() ? &shots : nullptr,
                                  log.on() ? &log : nullptr,
                                  capture_dir(),

@@ -29,7 +29,34 @@ void RealTimeHost::pause_until(double deadline) {
   }
 }
 
+void RealTimeHost::follow_watch() {
+  if (watch_->anchor_revision() == watch_revision_) return;
+  watch_revision_ = watch_->anchor_revision();
+  pacer_.rebase(watch_->virtual_anchor(), watch_->real_anchor());
+  platform_.paced(pacer_);
+}
+
+void RealTimeHost::watched_move(const device::Machine& machine, device::Time from,
+                                device::Time to) {
+  watch_->moving(from, to, platform_.real_now());
+  if (!watch_->seeking()) show(machine);
+  for (;;) {
+    platform_.handle_events();
+    if (watch_->restart_due()) throw WatchRestart{};
+    watch_->moving(from, to, platform_.real_now());
+    follow_watch();
+    const double due = watch_->real_due(to);
+    if (platform_.real_now() >= due) return;
+    platform_.nap(due);
+  }
+}
+
 void RealTimeHost::reached(device::Time t) {
+  if (watch_ != nullptr) {
+    watch_->reached(t, platform_.real_now());
+    follow_watch();
+    return;
+  }
   pacer_.reached(t, platform_.real_now());
   platform_.paced(pacer_);
 }
@@ -37,8 +64,12 @@ void RealTimeHost::reached(device::Time t) {
 void RealTimeHost::time_moves(device::Machine& machine, device::Time from, device::Time to) {
   machine_ = &machine;
   end_held_over();
-  show(machine);
-  pause_until(pacer_.real_due(to));
+  if (watch_ != nullptr) {
+    watched_move(machine, from, to);
+  } else {
+    show(machine);
+    pause_until(pacer_.real_due(to));
+  }
   reached(to);
   if (keys_.time_moves(machine, from, to)) platform_.keys_delivered();
 }
@@ -46,8 +77,19 @@ void RealTimeHost::time_moves(device::Machine& machine, device::Time from, devic
 device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time now) {
   machine_ = &machine;
   end_held_over();
-  show(machine);
+  if (watch_ == nullptr) show(machine);
   std::optional<device::Time> at = keys_.press_for_wait(machine, now);
+  if (watch_ != nullptr) {
+    // A replay's waits end with its own presses, paced as time moving.
+    if (!at) at = now;
+    try {
+      watched_move(machine, now, *at);
+    } catch (...) {
+      held_over_ = std::current_exception();
+    }
+    reached(*at);
+    return *at;
+  }
   if (!at) {
     waiting_ = true;
     wait_press_.reset();
@@ -84,14 +126,16 @@ void RealTimeHost::end_held_over() {
 void RealTimeHost::wait_begins(device::Machine& machine, std::string_view what) {
   machine_ = &machine;
   platform_.wait_begins(machine, what);
-  show(machine);
+  if (watch_ == nullptr || !watch_->seeking()) show(machine);
 }
 
 void RealTimeHost::frame_ends(device::Machine& machine, int frame) {
+  if (watch_ != nullptr) watch_->frame_ended(frame);
   platform_.frame_ends(machine, frame);
 }
 
 void RealTimeHost::sound(const device::SoundPart& part) {
+  if (watch_ != nullptr && watch_->muted()) return;
   platform_.sound(part);
 }
 

@@ -7,6 +7,7 @@
 #include "device/machine.hpp"
 #include "host/common/key_source.hpp"
 #include "host/common/real_time_pacer.hpp"
+#include "host/common/watch_clock.hpp"
 
 namespace tumblex::host {
 
@@ -47,10 +48,13 @@ class RealTimePlatform {
 // the key source's press, or else with the player's next press, at the start of
 // the real-time tick it was made in. The picture is presented whenever time
 // moves or a wait begins and it has changed since it was last shown.
+// A replay being watched is paced by its WatchClock instead: paused, stepped,
+// faster or slower, sought (nothing presented and no sound while seeking).
 class RealTimeHost final : public device::Host {
  public:
-  RealTimeHost(RealTimePlatform& platform, KeySource& keys, device::Time start, double real_start)
-      : platform_(platform), keys_(keys), pacer_(start, real_start) {}
+  RealTimeHost(RealTimePlatform& platform, KeySource& keys, device::Time start, double real_start,
+               WatchClock* watch = nullptr)
+      : platform_(platform), keys_(keys), pacer_(start, real_start), watch_(watch) {}
 
   // The player pressed a key at real time real_now: it ends the wait under way
   // when it is the first press since the wait began, else goes to the key source.
@@ -82,6 +86,11 @@ class RealTimeHost final : public device::Host {
   void reached(device::Time t);
   // Throws what the platform threw while a wait's end caught up, if anything.
   void end_held_over();
+  // Time moves from `from` to `to` under the watch clock: a seek that it passes
+  // lands, the picture is shown unless seeking, and real time catches up.
+  void watched_move(const device::Machine& machine, device::Time from, device::Time to);
+  // The pacer (and so the sound) follows the watch clock's tie to real time.
+  void follow_watch();
 
   RealTimePlatform& platform_;
   KeySource& keys_;
@@ -91,6 +100,8 @@ class RealTimeHost final : public device::Host {
   bool waiting_ = false;
   std::optional<TimedPress> wait_press_;
   std::exception_ptr held_over_;
+  WatchClock* watch_ = nullptr;
+  std::uint64_t watch_revision_ = 0;
 };
 
 }  // namespace tumblex::host

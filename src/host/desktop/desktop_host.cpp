@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "device/halt.hpp"
+#include "host/common/watch_keys.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/screenshot.hpp"
 #include "host/desktop/stop_signals.hpp"
@@ -20,7 +21,7 @@ Modifiers modifiers_of(Uint16 mod) {
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double real_start)
-    : parts_(parts), core_(*this, parts.keys, start, real_start) {
+    : parts_(parts), core_(*this, parts.keys, start, real_start, parts.watch) {
   paced(core_.pacer());
   if (parts_.log != nullptr) parts_.log->event("renderer", parts_.window.renderer_name());
 }
@@ -109,6 +110,21 @@ void DesktopHost::handle_events() {
     redraw_ = false;
     if (parts_.window.draw()) parts_.window.present();
   }
+  show_readout();
+}
+
+void DesktopHost::show_readout() {
+  if (parts_.watch == nullptr) return;
+  // A few times a second, or at once when the clock's state changed.
+  const double now = real_seconds();
+  const std::uint64_t revision = parts_.watch->anchor_revision();
+  if (now - readout_at_ < kReadoutPeriod && revision == readout_revision_) return;
+  readout_at_ = now;
+  readout_revision_ = revision;
+  std::string readout = parts_.watch->readout();
+  if (readout == readout_) return;
+  readout_ = std::move(readout);
+  parts_.window.set_title("replay " + readout_);
 }
 
 void DesktopHost::handle(const SDL_Event& event) {
@@ -160,6 +176,11 @@ void DesktopHost::handle(const SDL_Event& event) {
 
 void DesktopHost::game_press(const device::KeyPress& press) {
   if (parts_.log != nullptr) parts_.log->event("key");
+  if (parts_.watch != nullptr) {
+    if (const auto command = watch_command_of(press))
+      parts_.watch->command(*command, real_seconds());
+    return;
+  }
   core_.key_pressed(press, real_seconds());
 }
 

@@ -11,6 +11,7 @@
 #include "host/common/real_time_host.hpp"
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
+#include "host/common/watch_clock.hpp"
 #include "host/desktop/key_router.hpp"
 #include "host/desktop/speaker_output.hpp"
 #include "host/desktop/timing_log.hpp"
@@ -31,6 +32,9 @@ struct DesktopParts {
   // up with real time, so that a trace that cannot be written stops the session
   // at once.
   TraceFile* trace = nullptr;
+  // A replay being watched: the player's keys control it (watch_keys.hpp) and
+  // the window's title shows where it stands.
+  WatchClock* watch = nullptr;
 };
 
 // Plays the machine in a window in real time, through the real-time host: the
@@ -48,6 +52,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
  private:
   // The longest nap between looks at the stop flag.
   static constexpr double kLongestNap = 0.1;
+  static constexpr double kReadoutPeriod = 0.1;
 
   double real_now() override;
   void handle_events() override;
@@ -61,6 +66,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   void keys_delivered() override;
 
   void capture();
+  void show_readout();
   void handle(const SDL_Event& event);
 
   void game_press(const device::KeyPress& press) override;
@@ -74,6 +80,9 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   int waits_ = 0;
   std::string capture_name_;  // the next capture, when there is one to take
   std::vector<std::uint32_t> capture_pixels_;
+  std::string readout_;
+  double readout_at_ = -1.0e9;
+  std::uint64_t readout_revision_ = 0;
 };
 
 }  // namespace tumblex::host

@@ -216,6 +216,12 @@ bool Window::make_picture_texture() {
   return true;
 }
 
+void Window::set_title(const std::string& detail) {
+  if (window_ == nullptr) return;
+  const std::string title = detail.empty() ? kTitle : std::string(kTitle) + " \u2014 " + detail;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Window::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                     SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -36,6 +36,8 @@ class Window {
   // False with SDL's reason when no window can be opened (no display).
   bool open(const WindowOptions& options, std::string& error);
   void toggle_fullscreen();
+  // The window's title: the game's name, then `detail` when there is one.
+  void set_title(const std::string& detail);
 
   // Takes a new picture (palette indices through the VGA palette).
   void upload(const device::Pixels& pixels);
