@@ -93,8 +93,12 @@ OUTPUTS = ('trace.jsonl', 'sound.wav', 'stamped.keys')
 
 def replay(run, keys, extra, out):
     """Replays `keys` headless into `out`, where stale files of the output
-    names wait to be replaced; `run` is subprocess.run's stand-in."""
-    os.makedirs(os.path.join(out, 'shots'))
+    names wait to be replaced and a file of another name waits among the
+    pictures; `run` is subprocess.run's stand-in."""
+    os.makedirs(os.path.join(out, 'shots'), exist_ok=True)
+    # A file of the player's, named in another script, already in the folder.
+    with open(os.path.join(out, 'shots', '\u0437\u0430\u043c\u0435\u0442\u043a\u0430.txt'), 'w') as f:
+        f.write('kept\n')
     for name in OUTPUTS:
         with open(os.path.join(out, name), 'w') as f:
             f.write('stale\n' * 10000)
@@ -109,18 +113,26 @@ def linux_runner(tumblex):
                                         timeout=300)
 
 
+# Windows reads and writes in a folder whose name no single-byte code page holds.
+WINDOWS_SIDE = 'windows \u0436\u20ac\u00e9'
+
+
 def case_headless(linux, wine, work):
     runs = golden_runs()
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         jobs = []
         for name, keys, extra in runs:
-            for side, run in (('linux', linux_runner(linux)), ('windows', wine.run)):
-                jobs.append(pool.submit(replay, run, keys, extra,
-                                        os.path.join(work, 'headless', name, side)))
+            here = os.path.join(work, 'headless', name)
+            os.makedirs(os.path.join(here, WINDOWS_SIDE))
+            copy = os.path.join(here, WINDOWS_SIDE, name + '.keys')
+            shutil.copy(keys, copy)
+            jobs.append(pool.submit(replay, linux_runner(linux), keys, extra,
+                                    os.path.join(here, 'linux')))
+            jobs.append(pool.submit(replay, wine.run, copy, extra, os.path.join(here, WINDOWS_SIDE)))
         for job in jobs:
             job.result()
     for name, _, _ in runs:
-        a, b = (os.path.join(work, 'headless', name, side) for side in ('linux', 'windows'))
+        a, b = (os.path.join(work, 'headless', name, side) for side in ('linux', WINDOWS_SIDE))
         files = list(OUTPUTS) + ['shots/' + n for n in sorted(os.listdir(a + '/shots'))]
         expect(sorted(os.listdir(a + '/shots')) == sorted(os.listdir(b + '/shots')),
                '%s: the pictures differ in number or name' % name)
@@ -128,7 +140,7 @@ def case_headless(linux, wine, work):
             expect(filecmp.cmp(os.path.join(a, f), os.path.join(b, f), shallow=False),
                    '%s: %s differs between Linux and Windows' % (name, f))
         print('  %s: trace, WAV, stamped recording and %d pictures the same'
-              % (name, len(files) - len(OUTPUTS)))
+              % (name, len(files) - len(OUTPUTS) - 1))
     stamped = [os.path.join(work, 'headless', name, 'linux', 'stamped.keys') for name, _, _ in runs]
     result = wine.run('verify', *stamped)
     expect(result.returncode == 0 and result.stdout.count(': ok') == len(runs),

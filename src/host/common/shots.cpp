@@ -8,13 +8,14 @@
 
 #include "device/halt.hpp"
 #include "device/palette.hpp"
+#include "host/common/path_text.hpp"
 #include "host/common/png_image.hpp"
 
 namespace tumblex::host {
 
 bool Shots::open(const std::string& dir, std::vector<int> frames, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
+  if (!std::filesystem::is_directory(path_of(dir), ec)) {
     error = "the shots directory " + dir + " does not exist";
     return false;
   }
@@ -23,8 +24,8 @@ bool Shots::open(const std::string& dir, std::vector<int> frames, std::string& e
     return false;
   }
   // One folder never mixes two runs' pictures, and none of the player's is replaced.
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : std::filesystem::directory_iterator(path_of(dir), ec)) {
+    const std::string name = text_of(entry.path().filename());
     if (!is_picture_name(name)) continue;
     error = "the shots directory " + dir + " already holds pictures of a run (" + name +
             "); empty it or choose another";
