@@ -1,8 +1,12 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
+#include "app/settings_file.hpp"
 #include "host/common/shots.hpp"
 
 #ifndef TUMBLEX_VERSION
@@ -28,6 +32,89 @@ bool parse_size(const std::string& text, int& w, int& h) {
          number(std::string_view(text).substr(x + 1), h);
 }
 
+// Help that names each option's value and what it needs, without the list of
+// everything it excludes.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    std::string out;
+    if (opt->get_type_size() != 0 && !opt->get_type_name().empty()) {
+      const std::string type = opt->get_type_name();
+      out += " " + type.substr(0, type.find(':'));  // not the range a check adds
+    }
+    if (!opt->get_needs().empty()) {
+      out += " (needs";
+      for (const CLI::Option* need : opt->get_needs()) out += " " + need->get_name();
+      out += ")";
+    }
+    return out;
+  }
+};
+
+// The window's options, which the settings file may hold too (by their long names).
+std::vector<CLI::Option*> add_window_options(CLI::App& cli, Options& options) {
+  return {
+      cli.add_option("--scale", options.scale, "Window size as a multiple of 320 x 240")
+          ->type_name("N")
+          ->check(CLI::Range(1, 16)),
+      cli.add_flag("--integer-scale", options.integer_scale,
+                   "Scale the picture by whole steps only (no final smoothing step)"),
+      cli.add_flag("--square-pixels", options.square_pixels,
+                   "Show pixels square (320 x 200) instead of at the 4:3 shape of a VGA monitor"),
+      cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen"),
+      cli.add_option("--volume", options.volume, "Speaker volume, 0 to 100 (default 50)")
+          ->type_name("0-100")
+          ->check(CLI::Range(0, 100)),
+      cli.add_flag("--mute", options.mute, "No sound"),
+  };
+}
+
+// Why a file cannot be read.
+std::string unreadable_reason(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "it is a folder";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::strerror(errno);
+  std::fclose(file);
+  return "it is not a regular file";
+}
+
+// The settings file the command line names, else the default one.
+std::string config_file(const CLI::App& cli) {
+  const CLI::Option* config = cli.get_config_ptr();
+  if (config != nullptr && config->count() > 0) return config->as<std::string>();
+  return default_settings_path();
+}
+
+// Why a line `name = value` of the settings file is refused; empty when it is good.
+std::string check_setting(const std::string& name, const std::string& value) {
+  Options scratch;
+  CLI::App cli;
+  std::string names;
+  bool known = false;
+  for (const CLI::Option* option : add_window_options(cli, scratch)) {
+    const std::string long_name = option->get_name().substr(2);
+    known = known || long_name == name;
+    names += (names.empty() ? "" : ", ") + long_name;
+  }
+  if (!known) return "unknown setting \"" + name + "\" (the settings are " + names + ")";
+  try {
+    cli.parse(std::vector<std::string>{"--" + name + "=" + value});
+  } catch (const SettingsLineError& e) {
+    std::fprintf(stderr, "tumblex: %s:%d: %s\n", config_file(cli).c_str(), e.line,
+                 e.reason.c_str());
+    return {true, 2};
+  } catch (const CLI::FileError&) {
+    const std::string file = config_file(cli);
+    std::fprintf(stderr, "tumblex: %s: cannot read the settings file: %s\n", file.c_str(),
+                 unreadable_reason(file).c_str());
+    return {true, 2};
+  } catch (const CLI::ParseError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 }  // namespace
 
 ParseOutcome parse_options(int argc, char** argv, Options& options) {
@@ -35,6 +122,7 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
   cli.footer(
       "Recordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link FILE.keys\n"
       "(each with --help).");
+  cli.formatter(std::make_shared<HelpFormatter>());
   cli.set_version_flag("--version", std::string("tumblex ") + TUMBLEX_VERSION);
   auto* headless =
       cli.add_flag("--headless", options.headless,
@@ -67,36 +155,29 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
   auto* video_size_option =
       cli.add_option("--video-size", video_size, "The video's picture size (default 960x720)");
   video_size_option->type_name("WxH")->needs(video);
-  cli.add_option("--scale", options.scale, "Window size as a multiple of 320 x 240")
-      ->type_name("N")
-      ->check(CLI::Range(1, 16))
-      ->excludes(headless);
-  cli.add_flag("--integer-scale", options.integer_scale,
-               "Scale the picture by whole steps only (no final smoothing step)")
-      ->excludes(headless);
-  cli.add_flag("--square-pixels", options.square_pixels,
-               "Show pixels square (320 x 200) instead of at the 4:3 shape of a VGA monitor")
-      ->excludes(headless);
-  cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen")
-      ->excludes(headless);
-  cli.add_option("--volume", options.volume, "Speaker volume, 0 to 100 (default 50)")
-      ->type_name("0-100")
-      ->check(CLI::Range(0, 100))
-      ->excludes(headless);
-  cli.add_flag("--mute", options.mute, "No sound")->excludes(headless);
+  for (CLI::Option* option : add_window_options(cli, options))
+    option->group("Window")->excludes(headless);
+  const std::string settings = default_settings_path();
+  cli.set_config("--config", settings,
+                 "Read the window's settings from FILE instead of "
+                 "$XDG_CONFIG_HOME/tumblex/tumblex.ini (~/.config/tumblex/tumblex.ini)")
+      ->type_name("FILE")
+      ->group("Window");
+  cli.config_formatter(
+      std::make_shared<SettingsFile>(check_setting, headless, cli.get_config_ptr()));
   auto* record = cli.add_option("--record", options.record,
                                 "Write the session as a key script to FILE as it is played");
-  record->type_name("FILE");
-  record->excludes(headless);
+  record->type_name("FILE")->group("Window")->excludes(headless);
   cli.add_option("--replay", options.replay,
                  "Show a recorded key script in the window in real time")
       ->type_name("FILE")
+      ->group("Window")
       ->excludes(headless)
       ->excludes(record);
   try {
     cli.parse(argc, argv);
     if (options.headless && options.keys.empty())
-      throw CLI::RequiredError("--keys is needed with --headless");
+      throw CLI::RequiredError("--headless needs --keys FILE", CLI::ExitCodes::RequiredError);
     if (*shot_frames && !host::parse_frame_list(frames, options.shot_frames))
       throw CLI::ValidationError("--shot-frames", "expected frame numbers like 1,50,200");
     if (*video_size_option && !parse_size(video_size, options.video_width, options.video_height))
@@ -105,6 +186,15 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
     return {true, cli.exit(e)};
   } catch (const CLI::CallForVersion& e) {
     return {true, cli.exit(e)};
+  } catch (const SettingsLineError& e) {
+    std::fprintf(stderr, "tumblex: %s:%d: %s\n", config_file(cli).c_str(), e.line,
+                 e.reason.c_str());
+    return {true, 2};
+  } catch (const CLI::FileError&) {
+    const std::string file = config_file(cli);
+    std::fprintf(stderr, "tumblex: %s: cannot read the settings file: %s\n", file.c_str(),
+                 unreadable_reason(file).c_str());
+    return {true, 2};
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "tumblex: %s\n", e.what());
     return {true, 2};

@@ -110,7 +110,7 @@ class CommandLine(unittest.TestCase):
             (['--keys', good, '--shots', folder, '--shot-frames', '1,x'], None, 2,
              '--shot-frames: expected'),
             (['--keys', good, '--shot-frames', '1'], None, 2, '--shot-frames requires --shots'),
-            ([], None, 2, '--keys is needed with --headless'),
+            ([], None, 2, '--headless needs --keys FILE\n'),
         ]
         for args, stdin, status, says in cases:
             args = ['--headless'] + [a.format(d=d) for a in args]
@@ -136,6 +136,66 @@ class CommandLine(unittest.TestCase):
             'after.keys', 'bad.keys', 'big.keys', 'folder', 'good.keys', 'hard.keys', 'idle.keys',
             'in-the-way.jsonl.part', 'late.keys', 'long.keys', 'play.keys', 'used']),
             'a refused run left a file behind')
+
+    def test_settings_file(self):
+        home = os.path.join(self.dir, 'config')
+        os.makedirs(os.path.join(home, 'tumblex'))
+        default = os.path.join(home, 'tumblex', 'tumblex.ini')
+        # No display: a window run that gets past its options ends there (status 1).
+        env = dict(os.environ, XDG_CONFIG_HOME=home, DISPLAY='', WAYLAND_DISPLAY='')
+        env.pop('SDL_VIDEODRIVER', None)
+
+        def window(*args):
+            return subprocess.run([EXE, *args], capture_output=True, text=True, timeout=60,
+                                  env=env)
+
+        good = '; the window\nscale = 2\nmute\n\n# and the rest\nvolume=10\nfullscreen = false\n'
+        cases = [  # (the file, the message's end; empty when it is taken)
+            (good, ''),
+            ('integer-scale = yes\nsquare-pixels=1\n', ''),
+            ('scale = 2\nvolume = 200\n', ':2: --volume: Value 200 not in range 0 to 100'),
+            ('scale = 0\n', ':1: --scale: Value 0 not in range 1 to 16'),
+            ('mute = perhaps\n', ':1: Could not convert: --mute = perhaps'),
+            ('record = x.keys\n', ':1: unknown setting "record" (the settings are scale, '
+             'integer-scale, square-pixels, fullscreen, volume, mute)'),
+            ('\n[window]\nscale = 2\n', ':2: expected a setting as name = value'),
+            ('scale = 2\nscale = 3\n', ':2: scale is set already on line 1'),
+            ('scale = 2 3\n', ':1: scale takes one value'),
+        ]
+        for text, says in cases:
+            with self.subTest(text=text):
+                with open(default, 'w') as f:
+                    f.write(text)
+                r = window()
+                lines = r.stderr.splitlines()
+                if not says:
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertIn('no display', r.stderr)
+                    continue
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(lines, ['tumblex: ' + default + says])
+                # The same file named by --config, in front of a good default one.
+                other = self.write('other.ini', text)
+                with open(default, 'w') as f:
+                    f.write(good)
+                r = window('--config', other)
+                self.assertEqual((r.returncode, r.stderr.splitlines()),
+                                 (2, ['tumblex: ' + other + says]))
+                # A headless run reads no settings, even broken ones.
+                with open(default, 'w') as f:
+                    f.write(text)
+                r = subprocess.run([EXE, '--headless', '--keys', self.write('q.keys', '0 esc\n')],
+                                   capture_output=True, text=True, timeout=60, env=env)
+                self.assertEqual(r.returncode, 0, r.stderr)
+        for args, says in [
+                (['--config', os.path.join(self.dir, 'none.ini')],
+                 '{d}/none.ini: cannot read the settings file: No such file or directory'),
+                (['--config', self.dir], '{d}: cannot read the settings file: it is a folder'),
+                (['--headless', '--keys', '-', '--config', self.write('ok.ini', good)],
+                 '--headless excludes --config')]:
+            r = window(*args)
+            self.assertEqual((r.returncode, r.stderr.splitlines()),
+                             (2, ['tumblex: ' + says.format(d=self.dir)]))
 
     def test_sound_to_standard_output_is_the_file_s_bytes(self):
         keys = self.write('k.keys', '0 space\n1 enter\n30 esc\n31 space\n')

@@ -104,7 +104,8 @@ class TimingLog:
 def start(display, tumblex, args, workdir, audio=None, **env):
     """Starts the program in a window; returns the process and its timing log."""
     log_path = os.path.join(workdir, 'timing-%d.log' % time.monotonic_ns())
-    extra = dict(TUMBLEX_DESKTOP_LOG=log_path)
+    # No settings file but the test's own.
+    extra = dict(TUMBLEX_DESKTOP_LOG=log_path, XDG_CONFIG_HOME=os.path.join(workdir, 'no-settings'))
     if audio:
         extra.update(SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=audio)
     extra.update(env)

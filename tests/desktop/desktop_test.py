@@ -240,6 +240,10 @@ def case_shapes(tumblex, work):
         # Larger than the display: the largest 4:3 window it takes, said in one line.
         (['--scale', '5'], (1440, 1080), {}),
         (['--integer-scale', '--fullscreen'], (1920, 1080), dict(integer_scale=True)),
+        # The settings file's, unless the command line says otherwise.
+        ('scale = 1\nsquare-pixels = true\n', (320, 200), dict(square_pixels=True)),
+        (['--scale', '2', 'scale = 1\nsquare-pixels = true\n'], (640, 400),
+         dict(square_pixels=True)),
     ]
     # A display that takes 1600 x 1200: --integer-scale keeps 4:3 by 5 x 6 blocks.
     tall = [(['--integer-scale'], (1600, 1200), dict(integer_scale=True))]
@@ -250,9 +254,19 @@ def case_shapes(tumblex, work):
 
 
 def shapes_case(display, tumblex, work, title_only, png, args, size, shape):
+    """`args` may end with the text of a settings file."""
     capture = tempfile.mkdtemp(dir=work)
+    env = dict(TUMBLEX_DESKTOP_CAPTURE=capture)
+    args = [args] if isinstance(args, str) else args
+    if args and '=' in args[-1]:
+        home = tempfile.mkdtemp(dir=work)
+        os.mkdir(os.path.join(home, 'tumblex'))
+        with open(os.path.join(home, 'tumblex', 'tumblex.ini'), 'w') as f:
+            f.write(args[-1])
+        env.update(XDG_CONFIG_HOME=home)
+        args = args[:-1]
     proc, log = ds.start(display, tumblex, ['--replay', title_only, '--mute', *args], work,
-                         TUMBLEX_DESKTOP_CAPTURE=capture)
+                         **env)
     log.shown('title', proc=proc)
     # The window itself has the size drawn for, also fullscreen with no window
     # manager to give it that.

@@ -1,0 +1,42 @@
+#pragma once
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace tumblex::app {
+
+// The player's settings for the window: its options by their long names, one
+// `name = value` a line (`;` and `#` start comments), read through CLI11's INI
+// support. The command line wins over the file; a headless run reads none of it,
+// so that it stays the same on every machine.
+class SettingsFile final : public CLI::ConfigINI {
+ public:
+  // The reason a setting is refused, empty when it is good.
+  using Check = std::function<std::string(const std::string& name, const std::string& value)>;
+
+  // With --headless, `config` (the option naming a file) given is refused, and
+  // the default file is not read.
+  SettingsFile(Check check, const CLI::Option* headless, const CLI::Option* config)
+      : check_(std::move(check)), headless_(headless), config_(config) {}
+
+  std::vector<CLI::ConfigItem> from_config(std::istream& input) const override;
+
+ private:
+  Check check_;
+  const CLI::Option* headless_;
+  const CLI::Option* config_;
+};
+
+// A line of the settings file that is refused; the reader puts the file's name in front.
+struct SettingsLineError {
+  int line;
+  std::string reason;
+};
+
+// $XDG_CONFIG_HOME/tumblex/tumblex.ini, by default ~/.config/tumblex/tumblex.ini
+// (%APPDATA%\tumblex\tumblex.ini on Windows); empty when there is no home to look in.
+std::string default_settings_path();
+
+}  // namespace tumblex::app
