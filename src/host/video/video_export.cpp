@@ -6,11 +6,12 @@
 namespace tumblex::host {
 
 VideoExport::VideoExport(VideoFile& file, int w, int h, device::Time origin)
-    : file_(file),
-      yuv_(w - w % 2, h - h % 2, device::default_palette()),
-      sound_(origin),
-      origin_(origin) {
+    : file_(file), sound_(origin), origin_(origin) {
   const device::Palette& palette = device::default_palette();
+  if (file.takes_yuv()) {
+    yuv_.emplace(w, h, palette);
+    return;
+  }
   for (std::size_t i = 0; i < palette.size(); ++i)
     rgb_palette_[i] =
         std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
@@ -33,10 +34,10 @@ void VideoExport::picture(const device::Display& display, device::Time at) {
 }
 
 void VideoExport::write_latest(std::int64_t until) {
-  if (file_.takes_yuv()) {
+  if (yuv_) {
     const YuvPlanes planes = file_.yuv_planes();
     if (planes.y == nullptr) return;
-    yuv_.scale(latest_, planes);
+    yuv_->scale(latest_, planes);
   } else {
     std::ptrdiff_t pitch = 0;
     std::uint32_t* plane = file_.rgb_plane(pitch);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "device/display.hpp"
 #include "device/host.hpp"
@@ -16,7 +17,7 @@ namespace tumblex::host {
 // from the same synthesiser and rendering as the WAV file.
 class VideoExport {
  public:
-  // origin: the virtual time of the video's start.
+  // `file` is open for w x h; origin: the virtual time of the video's start.
   VideoExport(VideoFile& file, int w, int h, device::Time origin);
 
   // The screen as shown at `at` (not before the last call's time).
@@ -35,8 +36,8 @@ class VideoExport {
   void write_latest(std::int64_t until);
 
   VideoFile& file_;
-  YuvScaler yuv_;
-  SharpScaler rgb_;
+  std::optional<YuvScaler> yuv_;  // for Y'CbCr files
+  SharpScaler rgb_;               // for RGB files
   std::array<std::uint32_t, 256> rgb_palette_{};
   SoundStream sound_;
   device::Time origin_;

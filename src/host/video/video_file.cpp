@@ -21,7 +21,7 @@ constexpr AVRational kVirtualTime{1, 1193182};
 // The screen changes at most once a timer tick, as a rule: the encoders' idea of
 // the frame rate for their look-ahead and key frame spacing.
 constexpr AVRational kTickRate{1193182, 65536};
-constexpr int kKeyFrameTicks = 91;  // a key frame at least every 5 s
+constexpr int kKeyFrameTicks = 91;  // a key frame every 91 pictures: 5 s of play
 
 struct Recipe {
   const char* muxer;
