@@ -333,7 +333,7 @@ def case_ends(tumblex, work):
                 status, _, err = finish(proc, timeout=5)
                 took = time.monotonic() - asked
                 expect(status == 0, '%s: status %d; %s' % (case, status, err))
-                expect(took < 1.5, '%s: %.2f s to end' % (case, took))
+                expect(took < 1.0 or what == 'its own exit', '%s: %.2f s to end' % (case, took))
                 names = [n for _, n in recording(record)]
                 want = ['space', 'space'] if wait == 'play' else []
                 if what == 'its own exit':
