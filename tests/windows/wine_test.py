@@ -12,7 +12,8 @@ window      under Xvfb the window opens and shows the title screen: the
             through Direct3D and by the program's own scaler; and its icon
             is the ship the Linux build draws for its menu
 record      a session typed into the window under Wine (--record) replays
-            headless on Linux to the trace the window wrote
+            headless on Linux to the trace the window wrote: one ended by
+            its keys, one by the console's Ctrl+C in the middle of play
 
 The exe is the one in the zip. Wine runs in a prefix of its own, made anew.
 Needs wine64, and for window and record Xvfb and xdotool.
@@ -24,6 +25,7 @@ import filecmp
 import glob
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -290,8 +292,12 @@ def case_window(linux, wine, work):
     print('  its icon is the ship (%s px)' % ', '.join('%d' % w for w, _ in sorted(icons)))
 
 
-def case_record(linux, wine, work):
-    record, trace = os.path.join(work, 'wine.keys'), os.path.join(work, 'wine.jsonl')
+def recorded_session(linux, wine, work, stop):
+    """Types a session into the window with --record and --trace; `stop` ends
+    it: 'keys' (Esc, then Space on the credits) or 'ctrl-c' (the console's
+    Ctrl+C in the middle of play). The recording must replay on Linux to the
+    trace the window wrote."""
+    record, trace = os.path.join(work, stop + '.keys'), os.path.join(work, stop + '.jsonl')
     with ds.VirtualDisplay() as display:
         proc, log = start_window(wine, display, ['--record', record, '--trace', trace], work)
         at = log.shown('title', timeout=60, proc=proc)
@@ -305,26 +311,37 @@ def case_record(linux, wine, work):
             display.xdotool('key', 'space')
         display.xdotool('key', 'shift+a')
         time.sleep(0.3)
-        display.xdotool('key', 'Escape')
-        at = log.shown('credits', after=at, proc=proc)
-        display.xdotool('key', 'space')
+        if stop == 'keys':
+            display.xdotool('key', 'Escape')
+            at = log.shown('credits', after=at, proc=proc)
+            display.xdotool('key', 'space')
+        else:
+            proc.send_signal(signal.SIGINT)  # Wine gives it to the console's handlers
         status, err = finish(proc)
-    expect(status == 0, 'status %d; stderr: %s' % (status, err))
+    expect(status == 0, '%s: status %d; stderr: %s' % (stop, status, err))
     presses = [line.split()[1] for line in open(record)
                if line.split() and line.split()[0].isdigit()]
-    expect(presses[:2] == ['space', 'enter'] and presses[-2:] == ['esc', 'space'],
-           'the recording holds %s' % presses)
-    expect('chr65' in presses, 'no capital A in the recording: %s' % presses)
-    linux_trace = os.path.join(work, 'linux.jsonl')
+    expect(presses[:2] == ['space', 'enter'] and 'chr65' in presses,
+           '%s: the recording holds %s' % (stop, presses))
+    expect(stop != 'keys' or presses[-2:] == ['esc', 'space'],
+           '%s: the recording holds %s' % (stop, presses))
+    linux_trace = os.path.join(work, stop + '-linux.jsonl')
     run = ds.headless(linux, record, work, '--trace', linux_trace)
-    expect(run.returncode == 0, 'the recording did not replay on Linux: %s' % run.stderr)
+    expect(run.returncode == 0, '%s: the recording did not replay on Linux: %s'
+           % (stop, run.stderr))
     a, b = open(trace).read().splitlines(), open(linux_trace).read().splitlines()
     for i, (x, y) in enumerate(zip(a, b)):
-        expect(x == y, 'traces differ at line %d:\n  Wine  %s\n  Linux %s' % (i + 1, x, y))
-    expect(len(a) == len(b) and a, 'traces differ in length: Wine %d, Linux %d lines'
-           % (len(a), len(b)))
-    print('  %d presses recorded under Wine replay on Linux to the same %d trace lines'
-          % (len(presses), len(a)))
+        expect(x == y, '%s: traces differ at line %d:\n  Wine  %s\n  Linux %s'
+               % (stop, i + 1, x, y))
+    expect(len(a) == len(b) and a, '%s: traces differ in length: Wine %d, Linux %d lines'
+           % (stop, len(a), len(b)))
+    print('  ended by %s: %d presses recorded under Wine replay on Linux to the same %d trace'
+          ' lines' % (stop, len(presses), len(a)))
+
+
+def case_record(linux, wine, work):
+    for stop in ('keys', 'ctrl-c'):
+        recorded_session(linux, wine, work, stop)
 
 
 CASES = {'headless': case_headless, 'window': case_window, 'record': case_record}
