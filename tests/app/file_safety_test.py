@@ -140,15 +140,12 @@ class FileSafety(unittest.TestCase):
             after.pop(name)
         self.assertEqual(after, before)
 
-    def test_a_read_only_folder_keeps_a_file_that_is_writable(self):
-        # The file could be overwritten in place, but then a failed run would cut it:
-        # an output goes beside it first, and that needs the folder.
-        folder = self.path('ro')
-        os.mkdir(folder)
+    def test_read_only_folders_and_files_are_kept(self):
+        # In a read-only folder a file could be overwritten in place, but then a
+        # failed run would cut it: an output goes beside it first, and that needs
+        # the folder. A read-only file in a folder that can take one is the
+        # player's word that it stays.
         keys = self.write('k.keys', PLAY)
-        old = os.path.join(folder, 'old.jsonl')
-        with open(old, 'w') as f:
-            f.write('old trace\n')
         user = []
         if os.geteuid() == 0:
             runner = shutil.which('setpriv')
@@ -157,19 +154,32 @@ class FileSafety(unittest.TestCase):
             user = [runner, '--reuid=nobody', '--regid=nogroup', '--clear-groups']
             os.chmod(self.dir, 0o755)
             os.chmod(keys, 0o644)
-            os.chown(old, 65534, 65534)  # nobody's file, in root's folder
-        else:
-            os.chmod(folder, 0o555)
-        try:
-            r = subprocess.run([*user, EXE, '--headless', '--keys', keys, '--trace', old],
-                               capture_output=True, text=True, timeout=60)
-        finally:
-            os.chmod(folder, 0o755)
-        self.assertEqual(r.returncode, 2, r.stderr)
-        self.assertEqual(r.stderr, 'tumblex: cannot write the trace %s: Permission denied\n' % old)
-        with open(old) as f:
-            self.assertEqual(f.read(), 'old trace\n')
-        self.assertEqual(os.listdir(folder), ['old.jsonl'])
+        for case in ('read-only folder', 'read-only file'):
+            with self.subTest(case=case):
+                folder = self.path(case.replace(' ', '-'))
+                os.mkdir(folder)
+                old = os.path.join(folder, 'old.jsonl')
+                with open(old, 'w') as f:
+                    f.write('old trace\n')
+                if user:  # nobody's file in root's folder, or nobody's own folder
+                    os.chown(old, 65534, 65534)
+                    if case == 'read-only file':
+                        os.chown(folder, 65534, 65534)
+                if case == 'read-only file':
+                    os.chmod(old, 0o444)
+                else:
+                    os.chmod(folder, 0o755 if user else 0o555)
+                try:
+                    r = subprocess.run([*user, EXE, '--headless', '--keys', keys, '--trace', old],
+                                       capture_output=True, text=True, timeout=60)
+                finally:
+                    os.chmod(folder, 0o755)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stderr,
+                                 'tumblex: cannot write the trace %s: Permission denied\n' % old)
+                with open(old) as f:
+                    self.assertEqual(f.read(), 'old trace\n')
+                self.assertEqual(os.listdir(folder), ['old.jsonl'])
 
     def test_pipes_and_devices_are_written_directly(self):
         keys = self.write('k.keys', PLAY)

@@ -84,6 +84,10 @@ bool replace(const std::string& from, const std::string& to) {
   return false;
 }
 
+bool may_write(const std::string& path) {
+  return ::_access(path.c_str(), 2) == 0;
+}
+
 std::string link_target(const std::string& path) {
   return path;
 }
@@ -136,6 +140,10 @@ void set_permissions(int fd, int mode) {
 
 bool replace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool may_write(const std::string& path) {
+  return ::access(path.c_str(), W_OK) == 0;
 }
 
 std::string link_target(const std::string& path) {

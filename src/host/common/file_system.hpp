@@ -33,6 +33,8 @@ bool sync(int fd);
 void set_permissions(int fd, int mode);
 // Renames `from` over `to`, replacing it.
 bool replace(const std::string& from, const std::string& to);
+// Whether this process may write the file that is there.
+bool may_write(const std::string& path);
 // The file a symbolic link names, or `path` itself.
 std::string link_target(const std::string& path);
 

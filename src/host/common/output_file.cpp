@@ -79,6 +79,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
       if (fd_ < 0) return refuse(std::strerror(errno));
       own_fd_ = true;
     } else {
+      // A file the player has made read-only is not replaced either.
+      if (exists && !files::may_write(target)) return refuse(std::strerror(EACCES));
       if (exists) keep_mode_ = static_cast<int>(st.st_mode & 07777);
       const std::string temp = target + ".part";
       fd_ = files::open_new(temp);
