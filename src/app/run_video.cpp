@@ -60,6 +60,9 @@ bool VideoRun::open(const Options& options, const host::KeyScript& script, std::
     return false;
   }
   if (!p->file.open(p->output.temporary_path(), options.video, *kind, w, h, error)) return false;
+  // A module keeps its own list of unfinished files: the program's handler, set
+  // after this one, calls this one.
+  host::remove_unfinished_outputs_on_signals();
   const device::Time start = device::start_of_tick(script.start);
   const device::Time end = run_end(script) + host::kSoundTail;
   p->video.emplace(p->file, w, h, start);

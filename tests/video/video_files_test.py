@@ -3,11 +3,13 @@
 the run's pictures at their times and its sound sample for sample; .mp4 and .webm
 have the streams and the length they should; a refused export leaves what was there."""
 import json
+import signal
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import warnings
 
@@ -205,6 +207,27 @@ class VideoFiles(unittest.TestCase):
         r = run('--headless', '--keys', keys, '--video', kept)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(probe(kept)['format']['format_name'].split(',')[0], 'mov')
+
+    def test_a_stopped_export_leaves_the_file_and_no_other(self):
+        kept = self.path('kept.mp4')
+        with open(kept, 'wb') as f:
+            f.write(b'a player\'s video')
+        trace = self.path('t.jsonl')
+        for signal_number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal_number):
+                p = subprocess.Popen([EXE, '--headless', '--keys', os.path.join(GOLDEN, 'win.keys'),
+                                      '--video', kept, '--trace', trace],
+                                     stderr=subprocess.DEVNULL)
+                for _ in range(500):
+                    if os.path.exists(kept + '.part') and os.path.exists(trace + '.part'):
+                        break
+                    time.sleep(0.01)
+                time.sleep(0.3)
+                p.send_signal(signal_number)
+                self.assertEqual(p.wait(timeout=60), -signal_number)
+                with open(kept, 'rb') as f:
+                    self.assertEqual(f.read(), b'a player\'s video')
+                self.assertEqual(sorted(os.listdir(self.dir)), ['kept.mp4'])
 
 
 if __name__ == '__main__':

@@ -45,11 +45,27 @@ void release_slot(const std::string& path) {
     if (slot.used && path == slot.path) slot.used = 0;
 }
 
+// A module has its own copy of these slots and its own handler: the handler found
+// in place when this one is set is called after this one's unlinks.
+using SignalHandler = void (*)(int);
+constexpr int kHandled = 32;  // above every signal handled here
+std::array<SignalHandler, kHandled> earlier{};
+
 extern "C" void remove_unfinished_and_end(int signal_number) {
   for (auto& slot : unfinished)
     if (slot.used) ::unlink(slot.path);
+  const SignalHandler next = signal_number < kHandled ? earlier[signal_number] : nullptr;
+  if (next != nullptr && next != SIG_DFL && next != SIG_IGN) {
+    next(signal_number);
+    return;
+  }
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+void handle(int signal_number) {
+  const SignalHandler was = std::signal(signal_number, &remove_unfinished_and_end);
+  if (was != &remove_unfinished_and_end && signal_number < kHandled) earlier[signal_number] = was;
 }
 
 }  // namespace
@@ -185,9 +201,9 @@ void OutputFile::discard() {
 }
 
 void remove_unfinished_outputs_on_signals() {
-  for (int s : {SIGINT, SIGTERM}) std::signal(s, &remove_unfinished_and_end);
+  for (int s : {SIGINT, SIGTERM}) handle(s);
 #ifndef _WIN32
-  for (int s : {SIGHUP, SIGPIPE}) std::signal(s, &remove_unfinished_and_end);
+  for (int s : {SIGHUP, SIGPIPE}) handle(s);
 #endif
 }
 
