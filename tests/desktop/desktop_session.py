@@ -101,7 +101,7 @@ class TimingLog:
         return self.wait_for('present', None, i, timeout, proc)
 
 
-def start(display, tumblex, args, workdir, audio=None, **env):
+def start(display, tumblex, args, workdir, audio=None, stdin=None, **env):
     """Starts the program in a window; returns the process and its timing log."""
     log_path = os.path.join(workdir, 'timing-%d.log' % time.monotonic_ns())
     # No settings file but the test's own.
@@ -109,7 +109,7 @@ def start(display, tumblex, args, workdir, audio=None, **env):
     if audio:
         extra.update(SDL_AUDIODRIVER='disk', SDL_DISKAUDIOFILE=audio)
     extra.update(env)
-    proc = subprocess.Popen([tumblex, *args], cwd=workdir, env=display.env(**extra),
+    proc = subprocess.Popen([tumblex, *args], cwd=workdir, env=display.env(**extra), stdin=stdin,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     return proc, TimingLog(log_path)
 

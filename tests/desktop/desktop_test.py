@@ -16,6 +16,10 @@ ends        the program's own exit, closing the window, SIGTERM, SIGINT, SIGHUP
             and Ctrl+C: status 0 at once, the recording ends `end T` at the tick
             the session stopped, and the live trace, ending with its stop, is
             the trace of the recording's headless replay
+gamepad     a session played with SDL's virtual gamepad (the pad_session
+            program): face and shoulder buttons are Space, Start is Enter,
+            Back is Esc, a held button repeats, the pad unplugged and plugged
+            in again plays on; the recording replays headless to the same trace
 failures    no display (none named, or one that is not there), no audio
             device, a recording or trace that cannot be written at the start
             or midway, a crash (the recording so far in RECORD.part)
@@ -465,14 +469,66 @@ def case_failures(tumblex, work):
                % fifo, 'a recording failing midway: status %d, stderr %r' % (status, err))
 
 
+def case_gamepad(tumblex, work, pad_session=None):
+    expect(pad_session, 'the gamepad case needs --pad-session')
+    record, trace = (os.path.join(work, n) for n in ('pad.keys', 'pad.jsonl'))
+    with ds.VirtualDisplay() as display:
+        proc, log = ds.start(display, pad_session, ['--record', record, '--trace', trace, '--mute'],
+                             work, stdin=subprocess.PIPE)
+
+        def pad(*commands):
+            # A while between: a press and release between two looks at the pad is no press.
+            for command in commands:
+                try:
+                    proc.stdin.write(command + '\n')
+                    proc.stdin.flush()
+                except BrokenPipeError:  # the program has ended
+                    return
+                time.sleep(0.12)
+
+        pad('plug')
+        at = log.shown('title', proc=proc)
+        ds.focus(display)  # pads, like keys, go to the window that has the keyboard
+        pad('down a', 'up a')
+        at = log.shown('instructions', after=at, proc=proc)
+        pad('down start', 'up start')
+        at = log.wait_for('frame', after=at, proc=proc)
+        pad('down dpup', 'up dpup')  # no key
+        pad('down leftshoulder')  # held for about 0.9 s: it repeats
+        time.sleep(0.8)
+        pad('up leftshoulder', 'unplug')
+        time.sleep(0.3)
+        pad('plug')
+        time.sleep(0.3)
+        pad('down y', 'up y', 'down back', 'up back')
+        at = log.shown('credits', after=at, proc=proc)
+        pad('down rightshoulder', 'up rightshoulder')
+        status, _, err = finish(proc)
+    expect(status == 0, 'status %d; stderr: %s' % (status, err))
+    presses = recording(record)
+    names = [n for _, n in presses]
+    expect(names[:2] == ['space', 'enter'], 'A, Start: %s' % names[:4])
+    expect(names[-3:] == ['space', 'esc', 'space'], 'Y, Back, right shoulder: %s' % names[-4:])
+    expect(set(names) == {'space', 'enter', 'esc'}, 'other presses: %s' % names)
+    spaces = [t for t, _ in presses[2:-3]]
+    expect(4 <= len(spaces) - 1 <= 7, '0.9 s of a shoulder gave %d repeats' % (len(spaces) - 1))
+    expect(8 <= spaces[1] - spaces[0] <= 10, 'first repeat %d ticks after the press'
+           % (spaces[1] - spaces[0]))
+    headless_trace = os.path.join(work, 'headless.jsonl')
+    run = ds.headless(tumblex, record, work, '--trace', headless_trace)
+    expect(run.returncode == 0, 'the recording did not replay: %s' % run.stderr)
+    same_trace(trace, headless_trace)
+
+
 CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
-         'failures': case_failures}
+         'failures': case_failures, 'gamepad': case_gamepad}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--tumblex', required=True)
+    parser.add_argument('--pad-session', help='the pad_session program, for the gamepad case')
     parser.add_argument('--keep', help='keep the files of the run in this directory')
     parser.add_argument('cases', nargs='*', default=list(CASES))
     args = parser.parse_args()
@@ -483,7 +539,10 @@ def main():
         os.makedirs(work, exist_ok=True)
         began = time.monotonic()
         try:
-            CASES[name](tumblex, work)
+            if name == 'gamepad':
+                case_gamepad(tumblex, work, args.pad_session and os.path.abspath(args.pad_session))
+            else:
+                CASES[name](tumblex, work)
             passed += 1
             print('%s: ok (%.1f s)' % (name, time.monotonic() - began))
         except (Failed, AssertionError) as e:

@@ -170,6 +170,7 @@ void DesktopHost::handle(const SDL_Event& event) {
       redraw_ = true;
       break;
     default:
+      pads_.handle(event, modifiers_of(SDL_GetModState()), real_seconds(), router_, *this);
       break;
   }
 }

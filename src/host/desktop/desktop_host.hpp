@@ -12,6 +12,7 @@
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/common/watch_clock.hpp"
+#include "host/desktop/gamepads.hpp"
 #include "host/desktop/key_router.hpp"
 #include "host/desktop/speaker_output.hpp"
 #include "host/desktop/timing_log.hpp"
@@ -75,6 +76,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   DesktopParts parts_;
   RealTimeHost core_;
   KeyRouter router_;
+  Gamepads pads_;
   bool redraw_ = false;
   bool quit_ = false;
   int waits_ = 0;

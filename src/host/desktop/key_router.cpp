@@ -42,6 +42,20 @@ void KeyRouter::key_down(int usage, Modifiers mods, double now, KeySink& sink) {
   else
     sink.game_press(*press);
   typematic_.key_down(usage, now);
+  repeat_usage_ = usage;
+}
+
+void KeyRouter::button_down(int button, int usage, Modifiers mods, double now, KeySink& sink) {
+  flush_alt(sink);
+  const auto press = pc_key_press(usage, mods);
+  if (!press) return;
+  sink.game_press(*press);
+  typematic_.key_down(button, now);
+  repeat_usage_ = usage;
+}
+
+void KeyRouter::button_up(int button) {
+  typematic_.key_up(button);
 }
 
 void KeyRouter::key_up(int usage, KeySink& sink) {
@@ -64,7 +78,7 @@ void KeyRouter::repeat_due(double now, Modifiers mods, KeySink& sink) {
   // Alt held down is a press of Alt after all, then repeats of it.
   if (pending_alt_)
     flush_alt(sink);
-  else if (const auto press = pc_key_press(typematic_.repeating(), mods))
+  else if (const auto press = pc_key_press(repeat_usage_, mods))
     sink.game_press(*press);
 }
 

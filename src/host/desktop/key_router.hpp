@@ -24,7 +24,10 @@ class KeySink {
 //   so that the Alt of Alt+Enter never does;
 // - the key pressed last repeats while held, as a PC keyboard's typematic does:
 //   first after kRepeatDelay, then every kRepeatPeriod (the desktop's own repeat
-//   events are to be ignored). A late caller gets one repeat, not a burst.
+//   events are to be ignored). A late caller gets one repeat, not a burst;
+// - a gamepad's button stands for a key: it presses it, and repeats while held
+//   as a key does. Buttons have ids of their own, apart from the keys' and from
+//   each other's, so that letting go of one stops only its own repeat.
 class KeyRouter {
  public:
   static constexpr double kRepeatDelay = Typematic::kDelay;
@@ -32,6 +35,10 @@ class KeyRouter {
 
   void key_down(int usage, Modifiers mods, double now, KeySink& sink);
   void key_up(int usage, KeySink& sink);
+  // A button (`button` at least kFirstButton) standing for the key `usage`.
+  static constexpr int kFirstButton = 0x10000;
+  void button_down(int button, int usage, Modifiers mods, double now, KeySink& sink);
+  void button_up(int button);
   // The window lost the keyboard: nothing is held any more.
   void focus_lost();
   // The real time of the next repeat, if a key is repeating.
@@ -43,6 +50,7 @@ class KeyRouter {
   void flush_alt(KeySink& sink);
 
   Typematic typematic_;
+  int repeat_usage_ = 0;  // the key the repeating key or button stands for
   std::optional<device::KeyPress> pending_alt_;
 };
 

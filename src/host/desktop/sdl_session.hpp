@@ -12,7 +12,7 @@
 
 namespace tumblex::host {
 
-// SDL's video for the run, quit at the end. SDL's own signal handlers stay off:
+// SDL's video and gamepads for the run, quit at the end. SDL's own signal handlers stay off:
 // ours only raise a flag (stop_signals.hpp).
 class SdlSession {
  public:
@@ -44,6 +44,8 @@ class SdlSession {
       SDL_Quit();
       on_ = false;
     }
+    // Gamepads where SDL finds its game controllers; none where it does not.
+    if (on_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return on_;
   }
 
