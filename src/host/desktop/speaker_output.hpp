@@ -17,7 +17,7 @@ namespace tumblex::host {
 class SpeakerOutput {
  public:
   static constexpr int kBlock = 240;     // samples per callback: 5 ms
-  static constexpr double kDrain = 0.3;  // s
+  static constexpr double kDrain = 0.5;  // s
 
   SpeakerOutput() = default;
   SpeakerOutput(const SpeakerOutput&) = delete;

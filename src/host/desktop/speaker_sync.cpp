@@ -63,6 +63,7 @@ SpeakerSync::Step SpeakerSync::check(double position, double target, double bloc
   if (!silent && std::fabs(drift_) <= periods(kToneDrift)) return {};
   const double ratio = silent                          ? kQuietRatio
                        : drift_ > periods(kEarlyDrift) ? kEarlyRatio
+                       : drift_ < -periods(kLateDrift) ? kLateRatio
                                                        : kToneRatio;
   const double shift = std::clamp(-drift_, -ratio * block, ratio * block);
   drift_ += shift;

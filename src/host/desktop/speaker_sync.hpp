@@ -17,7 +17,7 @@ namespace tumblex::host {
 // the next edges of the wave and nothing else. Positions are in timer periods.
 class SpeakerSync {
  public:
-  static constexpr double kLatency = 0.015;      // s behind the timeline
+  static constexpr double kLatency = 0.025;      // s behind the timeline
   static constexpr double kQuietDrift = 0.0015;  // s: corrected in a quiet stretch
   static constexpr double kQuietRatio = 0.1;     // of each quiet block, at most
   static constexpr double kToneDrift = 0.003;    // s: corrected within a sound
@@ -26,7 +26,10 @@ class SpeakerSync {
   // s ahead: nearing the game's present, within a sound it corrects faster.
   static constexpr double kEarlyDrift = 0.006;
   static constexpr double kEarlyRatio = 0.02;
-  static constexpr double kJump = 0.100;  // s: the timeline jumped; follow at once
+  // s behind: a device far slower than its rate (a busy machine), corrected faster.
+  static constexpr double kLateDrift = 0.040;
+  static constexpr double kLateRatio = 0.008;
+  static constexpr double kJump = 0.250;  // s: the timeline jumped; follow at once
   // A tone's last band-limited step settles this long after its end, s.
   static constexpr double kSettle = 0.001;
   // Each block's drift weighs this much in the smoothed drift (callbacks jitter).
