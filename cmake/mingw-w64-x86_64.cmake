@@ -20,5 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One tumblex.exe with no DLLs beside it: the compiler's runtime linked in too.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One tumblex.exe with no DLLs beside it: the compiler's runtime linked in too;
+# no link time in it, so the same sources give the same file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

@@ -144,14 +144,15 @@ echo "== the zip"
 name=tumblex-$version-windows-x64
 stage=$out/stage/$name
 rm -rf "$out/stage" "$out"/tumblex-*-windows-x64.zip && mkdir -p "$stage"
-$host-strip -o "$stage/tumblex.exe" "$out/game/tumblex.exe"
+# The same sources give the same zip: every file, and the program's header,
+# dated as the last commit.
+stamp=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+SOURCE_DATE_EPOCH=$stamp $host-strip -o "$stage/tumblex.exe" "$out/game/tumblex.exe"
 sed 's/$/\r/' tools/windows-readme.txt > "$stage/README.txt"
 cp -r "$prefix/licences" "$stage/licences"
 for f in "$prefix/licences"/*; do
   sed 's/$/\r/' "$f" > "$stage/licences/$(basename "$f")"
 done
-# The same sources give the same zip: every file dated as the last commit.
-stamp=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 find "$stage" -exec touch -h -d "@$stamp" {} +
 (cd "$out/stage" && TZ=UTC find "$name" | LC_ALL=C sort | zip -X -q -9 "$out/$name.zip" -@)
 echo "$out/$name.zip"
