@@ -65,11 +65,17 @@ done
 echo "man 6 tumblex renders ($(wc -l <"$root/tmp/man.txt") lines)"
 
 # Remove: none of the package's files may stay; a directory only if it holds
-# something else or another package owns it.
+# something else or another package owns it. dpkg keeps the package's
+# maintainer scripts (its ldconfig calls) until it is purged; purging leaves
+# no trace of it.
 in_root dpkg-query -L tumblex >"$root/tmp/files"
 apt_in_root -y remove tumblex || fail "apt-get remove tumblex"
-status=$(in_root dpkg-query -W -f='${db:Status-Abbrev}' tumblex 2>/dev/null || true)
-[ -z "$status" ] || [ "${status:0:2}" = "un" ] || fail "after removal dpkg still has tumblex: $status"
+state() { in_root dpkg-query -W -f='${db:Status-Abbrev}' tumblex 2>/dev/null || true; }
+status=$(state)
+case "${status:0:2}" in
+  "" | un | rc) ;;
+  *) fail "after removal dpkg still has tumblex: $status" ;;
+esac
 left=()
 while read -r path; do
   [ -e "$root$path" ] || continue
@@ -80,5 +86,8 @@ while read -r path; do
   left+=("$path")
 done <"$root/tmp/files"
 [ ${#left[@]} -eq 0 ] || fail "left behind after apt-get remove: ${left[*]}"
-echo "apt-get remove leaves none of its $(grep -c . "$root/tmp/files") paths"
+apt_in_root -y purge tumblex || fail "apt-get purge tumblex"
+status=$(state)
+[ -z "$status" ] || [ "${status:0:2}" = "un" ] || fail "after purging dpkg still has tumblex: $status"
+echo "apt-get remove leaves none of its $(grep -c . "$root/tmp/files") paths; purge, no trace"
 echo "package test: $((SECONDS - start)) s"
