@@ -98,6 +98,16 @@ const tumblexPage = (() => {
     }
   }
 
+  const playingText = 'Playing; the keys are recorded';
+
+  // A button standing for a key (a HID usage id) went down or up: a tap on the
+  // picture, the Esc button, a gamepad's button (web/touch.js, web/gamepad.js).
+  // Each has an id of its own, 256 and up; held, it repeats as a key does.
+  page.button = (id, usage, down) => {
+    if (page.ready) Module._tumblex_button(id, usage, down ? 1 : 0, performance.now());
+  };
+  page.gateShown = () => !gate.hidden;
+
   // Called by the module.
   page.present = (rgba) => {
     pictureContext.putImageData(new ImageData(rgba, kWidth, kHeight), 0, 0);
@@ -114,7 +124,9 @@ const tumblexPage = (() => {
     page.sessions += 1;
     if (kind === 'play') saveButton.disabled = shareButton.disabled = false;
     if (kind === 'replay') page.claims = null;
-    setStatus(kind === 'replay' ? 'Replaying ' + name + ' (Esc stops)' : 'Playing; the keys are recorded');
+    // Play has started once the start overlay is gone.
+    if (kind === 'replay') setStatus('Replaying ' + name + ' (Esc stops)');
+    else setStatus(gate.hidden ? playingText : '');
   };
   page.sessionEnds = (kind, status, report) => {
     page.state = kind === 'replay' ? 'replay-ended' : 'ended';
@@ -129,6 +141,7 @@ const tumblexPage = (() => {
   };
   page.gateOpened = () => {
     gate.hidden = true;
+    if (page.state === 'play') setStatus(playingText);
     // An address with a recording replays it once the press has let the page play sound.
     if (page.pendingLink) {
       const link = page.pendingLink;
@@ -238,6 +251,7 @@ const tumblexPage = (() => {
     applyMute();
   });
   button('save', saveRecording);
+  button('open', () => fileInput.click());
   button('share', () => {
     share().catch((error) => setStatus('Cannot share: ' + error.message, true));
   });

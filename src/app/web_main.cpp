@@ -25,6 +25,12 @@ EMSCRIPTEN_KEEPALIVE void tumblex_gate_press() {
   if (app != nullptr) app->open_gate();
 }
 
+// A button standing for a key (HID usage id) went down or up: a tap on the
+// picture, the page's Esc button, a gamepad's button. time: the browser's clock in ms.
+EMSCRIPTEN_KEEPALIVE void tumblex_button(int id, int usage, int down, double time) {
+  if (app != nullptr) app->button(id, usage, down != 0, time / 1000.0);
+}
+
 // A key script to replay, with the name of its file.
 EMSCRIPTEN_KEEPALIVE void tumblex_replay(const char* text, const char* name) {
   if (app != nullptr) app->request_replay(text, name);

@@ -334,6 +334,118 @@ test('keys the game does not take are left to the browser', async () => {
   assert.deepEqual(prevented, {'F12': false, 'Ctrl+KeyR': false, 'Ctrl+KeyL': false, 'ArrowDown': true});
 });
 
+test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key of it reaches the game", async () => {
+  const presses = async () => (await page.evaluate(() => tumblexPage.recording())).split('\n')
+    .filter((l) => /^\d+ /.test(l)).length;
+  const before = await presses();
+  const muted = await state('muted');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyM');
+  await page.keyboard.up('Alt');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
+  await page.keyboard.press('Tab'); // the browser's, from one control to the next
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'sound');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Enter'); // uses it, and gives the keyboard back to the game
+  assert.equal(await state('muted'), !muted);
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyM');
+  await page.keyboard.up('Alt');
+  await page.keyboard.press('End');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'open');
+  await page.keyboard.press('Escape'); // back to the game, using nothing
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  await pause(300);
+  assert.equal(await presses(), before, 'a key meant for the controls reached the game');
+  // Back with the game, keys are the game's again: an Alt alone is a press when let go.
+  await page.keyboard.press('Alt');
+  await pause(300);
+  assert.equal(await presses(), before + 1);
+});
+
+test('a phone plays it: taps, the Esc button, a gamepad; the session replays headless to the same trace', async () => {
+  const browser = await chromium.launch({
+    executablePath: findChromium(), headless: true,
+    args: ['--autoplay-policy=no-user-gesture-required', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+  });
+  try {
+    const phone = await browser.newContext({viewport: {width: 390, height: 844}, hasTouch: true, isMobile: true,
+                                            deviceScaleFactor: 3});
+    const p = await phone.newPage();
+    p.on('pageerror', (error) => problems.push('phone: ' + error.message));
+    await p.goto(`http://127.0.0.1:${server.address().port}/index.html?trace`);
+    const wait = (w) => p.waitForFunction((x) => tumblexPage.wait === x, w, {timeout: 15000});
+    await wait('title');
+    const box = (selector) => p.locator(selector).boundingBox();
+    // Portrait: the picture the full width at 4:3, the controls below, the
+    // overlay's words below the title's.
+    const monitor = await box('#monitor');
+    assert.ok(Math.abs(monitor.width - 390) <= 1 && Math.abs(monitor.height - 292.5) <= 1, JSON.stringify(monitor));
+    const bar = await box('#bar');
+    assert.ok(bar.y >= monitor.y + monitor.height - 1, `the controls at ${bar.y}, over the picture`);
+    const words = await box('#gate-text');
+    assert.ok(words.y > monitor.y + monitor.height * 0.55, `the overlay's words at ${words.y} cover the title`);
+    const esc = await box('#esc-key');
+    assert.ok(esc.width >= 96 && esc.height >= 56, `the Esc button is ${esc.width} x ${esc.height}`);
+    assert.equal(await p.textContent('#status'), '', 'the status says something under the overlay');
+    const styles = await p.evaluate(() => {
+      const m = getComputedStyle(document.getElementById('monitor'));
+      const b = getComputedStyle(document.body);
+      return {touch: m.touchAction, select: b.userSelect || b.webkitUserSelect,
+              scrolls: document.documentElement.scrollHeight > innerHeight};
+    });
+    assert.deepEqual(styles, {touch: 'none', select: 'none', scrolls: false});
+    await p.screenshot({path: path.join(out, 'phone-portrait.png')});
+
+    await p.tap('#gate'); // lets the page play sound
+    await p.waitForSelector('#gate', {state: 'hidden'});
+    assert.match(await p.textContent('#status'), /^Playing/);
+    await p.tap('#screen');
+    await wait('instructions');
+    await p.tap('#screen');
+    await p.waitForFunction(() => tumblexPage.trace().includes('"ev":"frame"'));
+    for (let i = 0; i < 3; ++i) {
+      await p.tap('#screen');
+      await p.waitForTimeout(250);
+    }
+    // A gamepad: its A button is Space.
+    await p.evaluate(() => {
+      const pad = {index: 0, connected: true, mapping: 'standard',
+                   buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+      window.fakePad = pad;
+      navigator.getGamepads = () => [pad];
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+    await p.evaluate(() => { window.fakePad.buttons[0].pressed = true; });
+    await p.waitForTimeout(120);
+    await p.evaluate(() => { window.fakePad.buttons[0].pressed = false; });
+    await p.waitForTimeout(200);
+    // Landscape: the picture fills the height.
+    await p.setViewportSize({width: 844, height: 390});
+    await p.waitForTimeout(300);
+    const wide = await box('#monitor');
+    assert.ok(Math.abs(wide.height - 390) <= 1 && Math.abs(wide.width - 520) <= 1, JSON.stringify(wide));
+    await p.screenshot({path: path.join(out, 'phone-landscape.png')});
+    await p.tap('#esc-key');
+    await wait('credits');
+    await p.tap('#screen');
+    await p.waitForFunction(() => tumblexPage.state === 'ended', null, {timeout: 15000});
+
+    const recording = await p.evaluate(() => tumblexPage.recording());
+    const keysFile = path.join(out, 'phone.keys');
+    fs.writeFileSync(keysFile, recording);
+    const events = recording.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' ')[1]);
+    // title, instructions, three taps, the pad's A; the Esc button; a tap at the credits
+    assert.deepEqual(events, ['space', 'space', 'space', 'space', 'space', 'space', 'esc', 'space']);
+    const trace = await p.evaluate(() => tumblexPage.trace());
+    assert.equal(trace, headless(keysFile, path.join(out, 'phone-headless.jsonl'), path.join(out, 'phone-shots')));
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the page reported no console errors', () => {
   assert.deepEqual(problems, []);
 });

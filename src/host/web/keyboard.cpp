@@ -1,5 +1,7 @@
 #include "host/web/keyboard.hpp"
 
+#include <string_view>
+
 #include "host/common/pc_keyboard.hpp"
 #include "host/web/page.hpp"
 
@@ -10,6 +12,15 @@ constexpr bool kCapture = true;
 
 bool is_modifier_usage(int usage) {
   return usage >= 224 && usage <= 231;
+}
+
+bool is_alt_usage(int usage) {
+  return usage == 226 || usage == 230;
+}
+
+// The page's own keys with Alt (web/page_keys.js): Alt+M, to the page's controls.
+bool is_page_key(const EmscriptenKeyboardEvent& event) {
+  return event.altKey && !event.ctrlKey && !event.metaKey && std::string_view(event.code) == "KeyM";
 }
 
 // The event's own time when the browser gives one on the same clock, else now.
@@ -38,8 +49,10 @@ EM_BOOL Keyboard::on_key_up(int, const EmscriptenKeyboardEvent* event, void* sel
 }
 
 EM_BOOL Keyboard::on_blur(int, const EmscriptenFocusEvent*, void* self) {
-  // Key releases are not seen while the page has no focus.
+  // Key releases are not seen while the page has no focus; an Alt held as it
+  // went to the desktop (Alt+Tab).
   static_cast<Keyboard*>(self)->typematic_.release_all();
+  static_cast<Keyboard*>(self)->pending_alt_.reset();
   return EM_FALSE;
 }
 
@@ -51,12 +64,25 @@ EM_BOOL Keyboard::on_visibility(int, const EmscriptenVisibilityChangeEvent*, voi
 bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
   const int usage = hid_usage_of_code(event.code);
   if (usage == 0) return false;
-  if (!is_modifier_usage(usage) && (event.ctrlKey || event.altKey || event.metaKey)) return false;
+  if (!is_modifier_usage(usage) && (event.ctrlKey || event.altKey || event.metaKey)) {
+    if (is_page_key(event))
+      pending_alt_.reset();  // that Alt was the page's
+    else if (!event.repeat)
+      flush_alt(event_time(event));
+    return false;
+  }
   const Modifiers mods{event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0};
   const auto press = pc_key_press(usage, mods);
   if (!press) return false;
   if (event.repeat) return true;  // the PC's own repeat stands in for the browser's
   const double time = event_time(event);
+  flush_alt(time);
+  if (is_alt_usage(usage)) {
+    pending_alt_ = *press;
+    typematic_.key_down(usage, time);  // held, it becomes a press after the delay
+    repeat_press_ = *press;
+    return true;
+  }
   if (target_.key_pressed(*press, time)) {
     typematic_.key_down(usage, time);
     repeat_press_ = *press;
@@ -67,11 +93,41 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
 }
 
 void Keyboard::key_up(const EmscriptenKeyboardEvent& event) {
-  typematic_.key_up(hid_usage_of_code(event.code));
+  const int usage = hid_usage_of_code(event.code);
+  if (is_alt_usage(usage)) flush_alt(event_time(event));
+  typematic_.key_up(usage);
+}
+
+void Keyboard::flush_alt(double time) {
+  if (!pending_alt_) return;
+  const device::KeyPress press = *pending_alt_;
+  pending_alt_.reset();
+  if (!target_.key_pressed(press, time)) typematic_.release_all();
+}
+
+void Keyboard::button(int id, int usage, bool down, double time) {
+  if (!down) {
+    typematic_.key_up(id);
+    return;
+  }
+  const auto press = pc_key_press(usage, {});
+  if (!press) return;
+  flush_alt(time);
+  if (target_.key_pressed(*press, time)) {
+    typematic_.key_down(id, time);
+    repeat_press_ = *press;
+  } else {
+    typematic_.release_all();
+  }
 }
 
 void Keyboard::poll(double now) {
-  while (const auto at = typematic_.due(now)) target_.key_pressed(repeat_press_, *at);
+  while (const auto at = typematic_.due(now)) {
+    if (pending_alt_)
+      flush_alt(*at);
+    else
+      target_.key_pressed(repeat_press_, *at);
+  }
 }
 
 }  // namespace tumblex::host

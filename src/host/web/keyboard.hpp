@@ -22,12 +22,19 @@ class KeyTarget {
 // browser's. Keys the PC keyboard had no use for, and keys held with Ctrl, Alt or
 // Meta, are left to the browser (its shortcuts); only the keys the game takes
 // have their default action prevented, so Space and the arrows do not scroll.
+// As on the desktop, an Alt press reaches the game when Alt is released or
+// another key goes down, so that the Alt of the page's own Alt+M never does.
 class Keyboard {
  public:
   // Listens on the window from now on; `target` must outlive the keyboard.
   explicit Keyboard(KeyTarget& target);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
+
+  // A button of the page (a tap on the picture, the Esc button, a gamepad's)
+  // standing for the key `usage`: it presses it and repeats while held, as a
+  // key. Each button has an `id` of its own, apart from every key's (256 up).
+  void button(int id, int usage, bool down, double time);
 
   // Hands the target the repeats due by real time `now`.
   void poll(double now);
@@ -41,10 +48,12 @@ class Keyboard {
   static EM_BOOL on_visibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   bool key_down(const EmscriptenKeyboardEvent& event);
   void key_up(const EmscriptenKeyboardEvent& event);
+  void flush_alt(double time);
 
   KeyTarget& target_;
   Typematic typematic_;
   device::KeyPress repeat_press_;  // what the held key gives
+  std::optional<device::KeyPress> pending_alt_;
 };
 
 }  // namespace tumblex::host

@@ -27,6 +27,10 @@ class WebApp final : public KeyTarget {
   [[noreturn]] void run();
 
   bool key_pressed(const device::KeyPress& press, double time) override;
+  // A page button or a gamepad's went down or up (Keyboard::button).
+  void button(int id, int usage, bool down, double time) {
+    keyboard_.button(id, usage, down, time);
+  }
   // The overlay was clicked, or a key pressed on it; runs inside the gesture.
   void open_gate();
   // A key script was dropped on the page: replay it now.
@@ -44,7 +48,7 @@ class WebApp final : public KeyTarget {
   // Returns the session's claims; `abandoned` when the page left it.
   // The machine runs on `runs_on`: the page's host, or one around it.
   Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
-                           const char* kind, std::string_view name, bool& abandoned);
+                     const char* kind, std::string_view name, bool& abandoned);
   void wait_for_gate(const char* text);
 
   Program program_;

@@ -1,0 +1,48 @@
+'use strict';
+
+// Playing on a touch screen: a touch on the picture is Space (held, it repeats
+// as the key does), the Esc button is Esc. While the start overlay shows, a
+// touch only lifts it, as the overlay's own click does.
+
+(() => {
+  const kSpace = 44;
+  const kEscape = 41;
+  const kTapId = 256;
+  const kEscId = 257;
+  const page = tumblexPage;
+  const monitor = document.getElementById('monitor');
+  const escKey = document.getElementById('esc-key');
+
+  // A button held by one or more pointers, let go when the last one lifts.
+  function holdable(element, id, usage) {
+    const pointers = new Set();
+    element.addEventListener('pointerdown', (event) => {
+      if (page.gateShown()) return; // the overlay's click lifts it, with sound allowed
+      event.preventDefault();
+      if (pointers.size === 0) page.button(id, usage, true);
+      pointers.add(event.pointerId);
+      element.setPointerCapture?.(event.pointerId);
+    });
+    const lift = (event) => {
+      if (!pointers.delete(event.pointerId)) return;
+      if (pointers.size === 0) page.button(id, usage, false);
+    };
+    for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) element.addEventListener(type, lift);
+  }
+  holdable(monitor, kTapId, kSpace);
+  holdable(escKey, kEscId, kEscape);
+
+  // The Esc button used from the keyboard (Enter or Space on it in the page's
+  // controls), or a tap while the overlay shows: one press.
+  escKey.addEventListener('click', (event) => {
+    if (page.gateShown()) {
+      if (page.ready) Module._tumblex_gate_press();
+    } else if (event.detail === 0) {
+      page.button(kEscId, kEscape, true);
+      page.button(kEscId, kEscape, false);
+    }
+    escKey.blur();
+  });
+  // No menu on a long press of the picture or the button.
+  for (const element of [monitor, escKey]) element.addEventListener('contextmenu', (e) => e.preventDefault());
+})();
