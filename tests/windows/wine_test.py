@@ -59,8 +59,10 @@ class Wine:
                               if os.path.exists(p)), None))
         expect(self.command, 'no wine64 (apt-get install wine64)')
         # No prompts to install .NET or a browser engine into the new prefix.
+        # Its server's socket in the work folder too, which goes when the test ends.
+        os.mkdir(os.path.join(work, 'tmp'))
         self.env = dict(os.environ, WINEPREFIX=os.path.join(work, 'wineprefix'), WINEDEBUG='-all',
-                        WINEDLLOVERRIDES='mscoree,mshtml=')
+                        WINEDLLOVERRIDES='mscoree,mshtml=', TMPDIR=os.path.join(work, 'tmp'))
         self.env.pop('DISPLAY', None)
 
     def args(self, *args):
