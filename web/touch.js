@@ -1,6 +1,6 @@
 'use strict';
 
-// Playing on a touch screen: a touch on the picture is Space (held, it repeats
+// Playing on a touch screen: a touch (or pen) on the picture is Space (held, it repeats
 // as the key does), the Esc button is Esc. While the start overlay shows, a
 // touch only lifts it, as the overlay's own click does.
 
@@ -14,10 +14,11 @@
   const escKey = document.getElementById('esc-key');
 
   // A button held by one or more pointers, let go when the last one lifts.
-  function holdable(element, id, usage) {
+  function holdable(element, id, usage, touchOnly) {
     const pointers = new Set();
     element.addEventListener('pointerdown', (event) => {
       if (page.gateShown()) return; // the overlay's click lifts it, with sound allowed
+      if (touchOnly && event.pointerType === 'mouse') return; // a click to come back is no shot
       event.preventDefault();
       if (pointers.size === 0) page.button(id, usage, true);
       pointers.add(event.pointerId);
@@ -29,8 +30,8 @@
     };
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) element.addEventListener(type, lift);
   }
-  holdable(monitor, kTapId, kSpace);
-  holdable(escKey, kEscId, kEscape);
+  holdable(monitor, kTapId, kSpace, true);
+  holdable(escKey, kEscId, kEscape, false);
 
   // The Esc button used from the keyboard (Enter or Space on it in the page's
   // controls), or a tap while the overlay shows: one press.
