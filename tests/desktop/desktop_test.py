@@ -20,6 +20,10 @@ gamepad     a session played with SDL's virtual gamepad (the pad_session
             program): face and shoulder buttons are Space, Start is Enter,
             Back is Esc, a held button repeats, the pad unplugged and plugged
             in again plays on; the recording replays headless to the same trace
+watch       a replay watched (--replay): paused, sought back (run again from its
+            start) and stepped a frame, the window's picture (F12) is the
+            headless run's at the frame its title says; the trace is the
+            headless one as far as it went
 failures    no display (none named, or one that is not there), no audio
             device, a recording or trace that cannot be written at the start
             or midway, a crash (the recording so far in RECORD.part)
@@ -40,6 +44,7 @@ import desktop_session as ds  # noqa: E402
 import sound_check as sc  # noqa: E402
 
 LOSE_KEYS = os.path.join(HERE, '..', 'golden', 'lose.keys')
+WIN_KEYS = os.path.join(HERE, '..', 'golden', 'win.keys')
 
 
 class Failed(Exception):
@@ -520,8 +525,80 @@ def case_gamepad(tumblex, work, pad_session=None):
     same_trace(trace, headless_trace)
 
 
+def window_title(display):
+    return subprocess.run(['xdotool', 'search', '--sync', '--name', ds.TITLE, 'getwindowname'],
+                          env=display.env(), check=True, capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+
+
+def title_when(display, proc, ok, what, timeout=30):
+    """The window's title once `ok` holds for it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        title = window_title(display)
+        if ok(title):
+            return title
+        if proc.poll() is not None:
+            raise Failed('the program ended (status %d) before %s' % (proc.returncode, what))
+        if time.monotonic() > deadline:
+            raise Failed('no %s within %d s; the title: %r' % (what, timeout, title))
+        time.sleep(0.05)
+
+
+def title_frame(title):
+    words = title.split()
+    return int(words[words.index('frame') + 1]) if 'frame' in words else 0
+
+
+def screenshots(work):
+    return sorted(n for n in os.listdir(work) if n.startswith('tumblex-') and n.endswith('.png'))
+
+
+def case_watch(tumblex, work):
+    trace = os.path.join(work, 'watched.jsonl')
+    with ds.VirtualDisplay() as display:
+        proc, log = ds.start(display, tumblex, ['--mute', '--replay', WIN_KEYS, '--trace', trace],
+                             work)
+        title_when(display, proc, lambda t: title_frame(t) >= 20, 'play')
+        ds.focus(display)
+        display.xdotool('key', 'Up', 'Up')  # 4x
+        title_when(display, proc, lambda t: '4x' in t and title_frame(t) >= 300, 'frame 300 at 4x')
+        display.xdotool('key', 'space')
+        paused = title_when(display, proc, lambda t: 'paused' in t, 'the pause')
+        display.xdotool('key', 'Left')
+        landed = title_when(display, proc, lambda t: 'paused' in t and
+                            title_frame(t) < title_frame(paused) - 50, 'the seek back')
+        frame = title_frame(landed)
+        display.xdotool('key', 'F12')
+        title_when(display, proc, lambda t: len(screenshots(work)) == 1, 'the first screenshot')
+        time.sleep(1.1)  # screenshots are named by the second
+        display.xdotool('key', 'period')
+        title_when(display, proc, lambda t: title_frame(t) == frame + 1, 'the step')
+        display.xdotool('key', 'F12')
+        title_when(display, proc, lambda t: len(screenshots(work)) == 2, 'the second screenshot')
+        time.sleep(0.5)
+        expect(title_frame(window_title(display)) == frame + 1, 'a step ran on')
+        display.xdotool('key', 'ctrl+c')
+        status, _, err = finish(proc)
+        expect(status == 0, 'watching ended with status %d: %s' % (status, err))
+    shots = os.path.join(work, 'shots')
+    os.makedirs(shots, exist_ok=True)
+    subprocess.run([tumblex, '--headless', '--keys', WIN_KEYS, '--shots', shots, '--shot-frames',
+                    '%d,%d' % (frame, frame + 1), '--trace', os.path.join(work, 'headless.jsonl')],
+                   check=True)
+    for name, n in zip(screenshots(work), (frame, frame + 1)):
+        headless = [f for f in os.listdir(shots) if f.endswith('-frame-%d.png' % n)]
+        expect(len(headless) == 1, 'no headless picture of frame %d' % n)
+        expect(ds.read_png(os.path.join(work, name)) == ds.read_png(os.path.join(shots, headless[0])),
+               'the window at frame %d is not the headless picture' % n)
+    watched = open(trace).read().splitlines()
+    headless = open(os.path.join(work, 'headless.jsonl')).read().splitlines()
+    expect(len(watched) > 300 and watched == headless[:len(watched)],
+           'the watched trace (%d lines) is not the headless one' % len(watched))
+
+
 CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
-         'failures': case_failures, 'gamepad': case_gamepad}
+         'watch': case_watch, 'failures': case_failures, 'gamepad': case_gamepad}
 
 
 def main():

@@ -218,7 +218,7 @@ bool Window::make_picture_texture() {
 
 void Window::set_title(const std::string& detail) {
   if (window_ == nullptr) return;
-  const std::string title = detail.empty() ? kTitle : std::string(kTitle) + " \u2014 " + detail;
+  const std::string title = detail.empty() ? kTitle : std::string(kTitle) + " - " + detail;
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
