@@ -302,6 +302,60 @@ const tumblexPage = (() => {
   return page;
 })();
 
+// Watching a replay: while a replay runs, a strip of controls between the
+// monitor and the bar (never over the game's picture) with where it stands.
+// The module shows the readout through tumblexPage.watchShown; the same
+// controls are on the keyboard (Space, ., Up, Down, Left, Right, Home, End).
+(() => {
+  const page = tumblexPage;
+  // The module's numbers of the watch commands.
+  const kCommands = {pause: 0, step: 1, faster: 2, slower: 3, back: 4, forward: 5, start: 6, end: 7};
+  const controls = [
+    ['start', '\u23EE', 'To the start (Home)'],
+    ['back', '\u22125 s', '5 seconds back (Left)'],
+    ['pause', 'Pause', 'Pause or go on (Space)'],
+    ['step', 'Step', 'One frame on, while paused (.)'],
+    ['forward', '+5 s', '5 seconds forward (Right)'],
+    ['end', '\u23ED', 'To the end (End)'],
+    ['slower', 'Slower', 'Half the speed, down to 1/4x (Down)'],
+    ['faster', 'Faster', 'Twice the speed, up to 16x (Up)'],
+  ];
+  const strip = document.createElement('div');
+  strip.id = 'watch';
+  strip.hidden = true;
+  strip.setAttribute('role', 'toolbar');
+  strip.setAttribute('aria-label', 'Replay controls');
+  const buttons = {};
+  for (const [name, text, title] of controls) {
+    const element = document.createElement('button');
+    element.type = 'button';
+    element.id = 'watch-' + name;
+    element.textContent = text;
+    element.title = title;
+    element.setAttribute('aria-label', title);
+    element.addEventListener('click', () => {
+      if (page.ready) Module._tumblex_watch(kCommands[name]);
+      element.blur();
+    });
+    strip.append(element);
+    buttons[name] = element;
+  }
+  const readout = document.createElement('span');
+  readout.id = 'watch-readout';
+  readout.setAttribute('aria-live', 'off');
+  strip.append(readout);
+  document.getElementById('bar').before(strip);
+
+  // Where the replay stands, for the strip and for tests: null when none is watched.
+  page.watch = null;
+  page.watchShown = (on, text, frame, paused, seeking) => {
+    page.watch = on ? {text, frame, paused, seeking} : null;
+    strip.hidden = !on;
+    readout.textContent = text;
+    buttons.pause.textContent = paused ? 'Go on' : 'Pause';
+  };
+})();
+
 // The module reads its settings from this object when it loads.
 var Module = {
   print: (text) => console.log(text),

@@ -31,6 +31,11 @@ EMSCRIPTEN_KEEPALIVE void tumblex_button(int id, int usage, int down, double tim
   if (app != nullptr) app->button(id, usage, down != 0, time / 1000.0);
 }
 
+// A control of the replay being watched: a WatchCommand's number.
+EMSCRIPTEN_KEEPALIVE void tumblex_watch(int command) {
+  if (app != nullptr) app->watch_command(command);
+}
+
 // A key script to replay, with the name of its file.
 EMSCRIPTEN_KEEPALIVE void tumblex_replay(const char* text, const char* name) {
   if (app != nullptr) app->request_replay(text, name);

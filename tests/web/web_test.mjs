@@ -321,6 +321,66 @@ test('opening a link replays its session in real time, to the headless trace, an
   }
 });
 
+// The monitor canvas's own pixels (whole steps of the screen's), without the
+// browser's smoothing down to the shown size.
+async function canvasPicture() {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
+test('seeking in a watched replay lands on the picture the headless run shows at that frame', async () => {
+  const text = fs.readFileSync(path.join(golden, 'win.keys'), 'utf8');
+  const sessions = await state('sessions');
+  await page.evaluate((t) => {
+    const files = new DataTransfer();
+    files.items.add(new File([t], 'win.keys', {type: 'text/plain'}));
+    window.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+  }, text);
+  const watched = (ok, arg) => page.waitForFunction(ok, arg, {timeout: 30000});
+  await watched((n) => tumblexPage.sessions > n && tumblexPage.watch && tumblexPage.watch.frame >= 100,
+                sessions);
+  assert.equal(await page.isVisible('#watch'), true);
+  await page.click('#watch-faster');
+  await page.click('#watch-faster');
+  await watched(() => tumblexPage.watch.text.includes('4x') && tumblexPage.watch.frame >= 400);
+  await page.keyboard.press('Space');  // the keyboard's pause
+  await watched(() => tumblexPage.watch.paused);
+  const pausedAt = (await state('watch')).frame;
+  await page.click('#watch-back');
+  await watched((f) => tumblexPage.watch.paused && !tumblexPage.watch.seeking &&
+                       tumblexPage.watch.frame < f - 50, pausedAt);
+  const frame = (await state('watch')).frame;
+  await pause(200);
+  const landed = await canvasPicture();
+  await page.click('#watch-step');
+  await watched((f) => tumblexPage.watch.frame === f + 1, frame);
+  await pause(200);
+  const stepped = await canvasPicture();
+
+  assert.equal((await state('watch')).frame, frame + 1, 'a step ran on');
+  assert.match((await state('watch')).text, /^\d:\d\d\.\d \/ \d:\d\d\.\d {2}4x {2}paused {2}frame \d+$/);
+
+  const shots = path.join(out, 'watch-shots');
+  fs.rmSync(shots, {recursive: true, force: true});
+  fs.mkdirSync(shots, {recursive: true});
+  execFileSync(tumblex, ['--headless', '--keys', path.join(golden, 'win.keys'), '--shots', shots,
+                         '--shot-frames', `${frame},${frame + 1}`,
+                         '--trace', path.join(out, 'watch-headless-trace.jsonl')]);
+  for (const [shot, n] of [[landed, frame], [stepped, frame + 1]]) {
+    const headlessShot = fs.readdirSync(shots).find((f) => f.endsWith(`-frame-${n}.png`));
+    assert.ok(headlessShot, `no headless picture of frame ${n}`);
+    const result = await comparePictures(shot, path.join(shots, headlessShot));
+    assert.equal(result.differing, 0, `frame ${n}: ${JSON.stringify(result)}`);
+  }
+  // The page's trace is the headless one, as far as the replay has gone.
+  const trace = await page.evaluate(() => tumblexPage.trace());
+  const expected = fs.readFileSync(path.join(out, 'watch-headless-trace.jsonl'), 'utf8');
+  assert.ok(trace.length > 10000 && expected.startsWith(trace), 'the watched trace is not the headless one');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => tumblexPage.watch === null && tumblexPage.state !== 'replay');
+  assert.equal(await page.isVisible('#watch'), false);
+});
+
 test('keys the game does not take are left to the browser', async () => {
   const prevented = await page.evaluate(() => {
     const result = {};

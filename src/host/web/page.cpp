@@ -25,6 +25,10 @@ EM_JS(void, js_message, (const char* text, int size),
       { tumblexPage.message(UTF8ToString(text, size)); });
 EM_JS(void, js_claims_shown, (const char* text, int size, int holds),
       { tumblexPage.claimsShown(UTF8ToString(text, size), holds !== 0); });
+EM_JS(void, js_watch_shown, (int on, const char* text, int size, int frame, int paused, int seeking), {
+  if (tumblexPage.watchShown)
+    tumblexPage.watchShown(on !== 0, UTF8ToString(text, size), frame, paused !== 0, seeking !== 0);
+});
 EM_JS(int, js_has_option, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(double, js_local_seconds, (), {
@@ -77,6 +81,11 @@ void gate_opened() {
 
 void claims_shown(std::string_view text, bool holds) {
   js_claims_shown(text.data(), static_cast<int>(text.size()), holds ? 1 : 0);
+}
+
+void watch_shown(bool on, std::string_view readout, int frame, bool paused, bool seeking) {
+  js_watch_shown(on ? 1 : 0, readout.data(), static_cast<int>(readout.size()), frame,
+                 paused ? 1 : 0, seeking ? 1 : 0);
 }
 
 void message(std::string_view text) {

@@ -29,6 +29,9 @@ void show_gate(const char* text);
 void gate_opened();
 // What a replayed recording claimed, and whether its replay bore it out.
 void claims_shown(std::string_view text, bool holds);
+// Where a replay being watched stands: its readout, the frame of play it is
+// at, and whether it is paused or seeking; `on`: false when watching has ended.
+void watch_shown(bool on, std::string_view readout, int frame, bool paused, bool seeking);
 // A line for the player in the page's status bar.
 void message(std::string_view text);
 

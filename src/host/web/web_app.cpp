@@ -7,6 +7,7 @@
 #include "device/machine.hpp"
 #include "host/common/key_recorder.hpp"
 #include "host/common/stop_at_tick_end.hpp"
+#include "host/common/watch_keys.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::host {
@@ -85,8 +86,12 @@ bool WebApp::key_pressed(const device::KeyPress& press, double time) {
     if (press.key().is_char(device::kEsc)) {
       stop_replay_ = true;
       abandon_ = true;
+      return false;
     }
-    return false;
+    const auto command = watch_command_of(press);
+    if (!command || watch_ == nullptr) return false;
+    watch_->command(*command, page::real_now());
+    return true;
   }
   host_->key_pressed(press, time);
   return true;
@@ -96,6 +101,11 @@ void WebApp::open_gate() {
   gate_open_ = true;
   AudioOut::start_in_gesture();
   page::gate_opened();
+}
+
+void WebApp::watch_command(int command) {
+  if (watch_ == nullptr || command < 0 || command > static_cast<int>(WatchCommand::to_end)) return;
+  watch_->command(static_cast<WatchCommand>(command), page::real_now());
 }
 
 void WebApp::request_replay(std::string_view text, std::string_view name) {
@@ -149,16 +159,32 @@ void WebApp::play(std::uint64_t start_tick) {
 }
 
 void WebApp::replay(const KeyScript& script, const std::string& name) {
-  WebHost host({screen_, audio_, keyboard_, abandon_}, script);
   const ReadClaims claimed = std::move(pending_claims_);
+  WatchClock watch(device::start_of_tick(script.start), replay_length(script), page::real_now());
+  watch_ = &watch;
   replaying_ = true;
   bool abandoned = false;
-  const Claims replayed = run_session(host, host.host(), script.start, "replay", name, abandoned);
+  Claims replayed;
+  // A seek back runs the replay again from its start, on a new machine.
+  for (bool first = true; !replay_run(script, name, first, replayed, abandoned); first = false)
+    watch.restarted();
   replaying_ = false;
+  watch_ = nullptr;
+  page::watch_shown(false, {}, 0, false, false);
   if (abandoned) return;
   bool holds = false;
   const std::string verdict = claims_verdict(claimed, replayed, holds);
   page::claims_shown(verdict, holds);
+}
+
+bool WebApp::replay_run(const KeyScript& script, const std::string& name, bool first,
+                        Claims& replayed, bool& abandoned) {
+  WebHost host({screen_, audio_, keyboard_, abandon_}, script, watch_);
+  rerun_ = !first;
+  restart_ = false;
+  replayed = run_session(host, host.host(), script.start, "replay", name, abandoned);
+  rerun_ = false;
+  return !restart_;
 }
 
 Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
@@ -170,7 +196,7 @@ Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t s
   machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());
   host_ = &host;
-  page::session_begins(kind, name);
+  if (!rerun_) page::session_begins(kind, name);
   int status = -1;
   std::string report;
   try {
@@ -179,10 +205,13 @@ Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t s
     if (end.report != nullptr) report = end.report;
   } catch (const Abandoned&) {
     abandoned = true;
+  } catch (const WatchRestart&) {
+    restart_ = true;
   }
   host_ = nullptr;
   session_end_tick_ = machine->tick();
   audio_.session_ends();
+  if (restart_) return {};
   screen_.present(machine->display());
   page::session_ends(kind, status, report);
   return claims->finish(TUMBLEX_VERSION);

@@ -8,6 +8,7 @@
 #include "host/common/key_script.hpp"
 #include "host/common/run_claims.hpp"
 #include "host/common/run_until_halt.hpp"
+#include "host/common/watch_clock.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
@@ -33,6 +34,8 @@ class WebApp final : public KeyTarget {
   }
   // The overlay was clicked, or a key pressed on it; runs inside the gesture.
   void open_gate();
+  // A control of the replay being watched (a WatchCommand); nothing otherwise.
+  void watch_command(int command);
   // A key script was dropped on the page: replay it now.
   void request_replay(std::string_view text, std::string_view name);
 
@@ -45,6 +48,9 @@ class WebApp final : public KeyTarget {
  private:
   void play(std::uint64_t start_tick);
   void replay(const KeyScript& script, const std::string& name);
+  // One run of a watched replay; false when a seek back asks for another.
+  bool replay_run(const KeyScript& script, const std::string& name, bool first, Claims& replayed,
+                  bool& abandoned);
   // Returns the session's claims; `abandoned` when the page left it.
   // The machine runs on `runs_on`: the page's host, or one around it.
   Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
@@ -65,6 +71,9 @@ class WebApp final : public KeyTarget {
   ReadClaims pending_claims_;
   WebHost* host_ = nullptr;
   bool replaying_ = false;
+  WatchClock* watch_ = nullptr;     // the replay being watched
+  bool rerun_ = false;              // the session is a watched replay running again
+  bool restart_ = false;            // a seek back left the session's run
   long long session_end_tick_ = 0;  // the tick the last session ended in
   std::string recording_;
 };

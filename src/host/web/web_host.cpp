@@ -17,10 +17,11 @@ WebHost::WebHost(const Page& page, std::uint64_t start_tick, KeyRecorder* record
       live_(std::in_place, recorder),
       core_(*this, *live_, device::start_of_tick(start_tick), page::real_now()) {}
 
-WebHost::WebHost(const Page& page, const KeyScript& script)
+WebHost::WebHost(const Page& page, const KeyScript& script, WatchClock* watch)
     : page_(page),
+      watch_(watch),
       script_(std::in_place, script),
-      core_(*this, *script_, device::start_of_tick(script.start), page::real_now()) {}
+      core_(*this, *script_, device::start_of_tick(script.start), page::real_now(), watch) {}
 
 double WebHost::real_now() {
   return page::real_now();
@@ -29,6 +30,18 @@ double WebHost::real_now() {
 void WebHost::handle_events() {
   page_.keyboard.poll(page::real_now());
   if (page_.abandon) throw Abandoned{};
+  show_readout();
+}
+
+void WebHost::show_readout() {
+  if (watch_ == nullptr) return;
+  // A few times a second, or at once when the clock's state changed.
+  const double now = page::real_now();
+  const std::uint64_t revision = watch_->anchor_revision();
+  if (now - readout_at_ < kReadoutPeriod && revision == readout_revision_) return;
+  readout_at_ = now;
+  readout_revision_ = revision;
+  page::watch_shown(true, watch_->readout(), watch_->frame(), watch_->paused(), watch_->seeking());
 }
 
 void WebHost::nap(double until) {

@@ -9,6 +9,7 @@
 #include "host/common/live_keys.hpp"
 #include "host/common/real_time_host.hpp"
 #include "host/common/script_keys.hpp"
+#include "host/common/watch_clock.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
@@ -35,8 +36,8 @@ class WebHost final : private RealTimePlatform {
 
   // Plays live from start_tick, recording the presses when recorder is given.
   WebHost(const Page& page, std::uint64_t start_tick, KeyRecorder* recorder);
-  // Replays a key script in real time.
-  WebHost(const Page& page, const KeyScript& script);
+  // Replays a key script in real time, paced by `watch` when it is given.
+  WebHost(const Page& page, const KeyScript& script, WatchClock* watch = nullptr);
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
@@ -53,8 +54,14 @@ class WebHost final : private RealTimePlatform {
   void present(const device::Machine& machine, bool changed) override;
   void sound(const device::SoundPart& part) override;
   void wait_begins(const device::Machine& machine, std::string_view what) override;
+  void show_readout();
+
+  static constexpr double kReadoutPeriod = 0.1;
 
   Page page_;
+  WatchClock* watch_ = nullptr;
+  double readout_at_ = -1.0e9;
+  std::uint64_t readout_revision_ = 0;
   std::optional<LiveKeys> live_;
   std::optional<ScriptKeys> script_;
   RealTimeHost core_;
