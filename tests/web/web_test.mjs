@@ -336,7 +336,10 @@ test('seeking in a watched replay lands on the picture the headless run shows at
     files.items.add(new File([t], 'win.keys', {type: 'text/plain'}));
     window.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
   }, text);
-  const watched = (ok, arg) => page.waitForFunction(ok, arg, {timeout: 30000});
+  const watched = (ok, arg) => page.waitForFunction(ok, arg, {timeout: 30000}).catch(async (error) => {
+    const now = await page.evaluate(() => JSON.stringify([tumblexPage.state, tumblexPage.watch]));
+    throw new Error(`${error.message}; the page: ${now}`);
+  });
   await watched((n) => tumblexPage.sessions > n && tumblexPage.watch && tumblexPage.watch.frame >= 100,
                 sessions);
   assert.equal(await page.isVisible('#watch'), true);
