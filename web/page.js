@@ -349,7 +349,7 @@ const tumblexPage = (() => {
   // Where the replay stands, for the strip and for tests: null when none is watched.
   page.watch = null;
   page.watchShown = (on, text, frame, paused, seeking) => {
-    page.watch = on ? {text, frame, paused, seeking} : null;
+    page.watch = on ? {text, frame, paused, seeking, at: performance.now()} : null;
     strip.hidden = !on;
     readout.textContent = text;
     buttons.pause.textContent = paused ? 'Go on' : 'Pause';

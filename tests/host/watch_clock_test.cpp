@@ -307,6 +307,20 @@ TEST(WatchKeys, TheWatchKeys) {
   for (const Case& c : cases) EXPECT_EQ(watch_command_of(c.press), c.command) << int(c.press.code);
 }
 
+// A speed changed while the machine runs late (a browser's sleep that overran)
+// ties virtual time ahead of where the machine stands: what is due stays due.
+TEST(WatchClock, ASpeedChangedWhileLateLeavesWhatIsDueDue) {
+  const Time start = device::start_of_tick(1000);
+  const Time tick = device::start_of_tick(1);
+  for (const WatchCommand c : {WatchCommand::faster, WatchCommand::slower}) {
+    WatchClock watch(start, 1000 * tick, 0.0);
+    watch.reached(start, 0.0);
+    watch.command(c, 0.2);  // some four ticks late
+    EXPECT_LE(watch.real_due(start + tick), 0.2);
+    EXPECT_GT(watch.real_due(start + 100 * tick), 0.2);
+  }
+}
+
 TEST(WatchClock, TheReadoutSaysPositionLengthSpeedAndState) {
   const Time start = device::start_of_tick(1000);
   const auto second = static_cast<Time>(device::kPeriodsPerSecond);

@@ -337,7 +337,8 @@ test('seeking in a watched replay lands on the picture the headless run shows at
     window.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
   }, text);
   const watched = (ok, arg) => page.waitForFunction(ok, arg, {timeout: 30000}).catch(async (error) => {
-    const now = await page.evaluate(() => JSON.stringify([tumblexPage.state, tumblexPage.watch]));
+    const now = await page.evaluate(() => JSON.stringify([tumblexPage.state, tumblexPage.watch,
+                                                          performance.now()]));
     throw new Error(`${error.message}; the page: ${now}`);
   });
   await watched((n) => tumblexPage.sessions > n && tumblexPage.watch && tumblexPage.watch.frame >= 100,

@@ -87,8 +87,9 @@ void WatchClock::command(WatchCommand command, double real_now) {
 double WatchClock::real_due(device::Time t) const {
   if ((target_ && t <= *target_) || step_) return -kInfinity;
   if (paused_ || target_) return kInfinity;
-  return real_anchor_ + static_cast<double>(t - virtual_anchor_) /
-                            (speed() * static_cast<double>(device::kPeriodsPerSecond));
+  // Signed: a speed changed while the machine is late anchors ahead of it.
+  const double ahead = static_cast<double>(t) - static_cast<double>(virtual_anchor_);
+  return real_anchor_ + ahead / (speed() * static_cast<double>(device::kPeriodsPerSecond));
 }
 
 bool WatchClock::moving(device::Time from, device::Time to, double real_now) {
