@@ -142,6 +142,7 @@ class CommandLine(unittest.TestCase):
         os.makedirs(os.path.join(home, 'tumblex'))
         default = os.path.join(home, 'tumblex', 'tumblex.ini')
         # No display: a window run that gets past its options ends there (status 1).
+        # (Settings are read in a build without the window too.)
         env = dict(os.environ, XDG_CONFIG_HOME=home, DISPLAY='', WAYLAND_DISPLAY='')
         env.pop('SDL_VIDEODRIVER', None)
 
@@ -168,9 +169,9 @@ class CommandLine(unittest.TestCase):
                     f.write(text)
                 r = window()
                 lines = r.stderr.splitlines()
-                if not says:
+                if not says:  # past its options: no display, or a build with no window
                     self.assertEqual(r.returncode, 1, r.stderr)
-                    self.assertIn('no display', r.stderr)
+                    self.assertRegex(r.stderr, 'no display|no desktop window')
                     continue
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertEqual(lines, ['tumblex: ' + default + says])
