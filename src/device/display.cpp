@@ -1,6 +1,7 @@
 #include "device/display.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -128,40 +129,91 @@ void Display::fill_box(float x1, float y1, float x2, float y2, int c) {
   if (fill_rounded_box(ax, ay, bx, by, static_cast<std::uint8_t>(resolve(c)))) touch();
 }
 
-void Display::fill_boxes_with_dots(std::span<const float> coords, int box_c, int dot_c) {
-  constexpr std::size_t kPer = 6;
-  constexpr std::size_t kChunk = kBoxesWithDotsAtOnce * kPer;
+namespace {
+
+// Where each box of a run starts and where its dot goes, as offsets into the
+// screen, and a bit for each box that is 3 x 3, wholly on the screen, with its
+// dot on the screen: the stars' boxes, drawn with a few fixed stores.
+struct QuickBoxes {
+  std::array<std::int32_t, BoxesWithDots::kCapacity> box_at, dot_at;
+  std::uint64_t quick = 0;
+};
+
+void find_quick_box(const BoxesWithDots& run, std::size_t i, QuickBoxes& q) {
+  const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
+  const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
+  if (bx - ax == 2 && by - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 2 &&
+      static_cast<unsigned>(ay) < kScreenHeight - 2 && on_screen(dx, dy)) {
+    q.box_at[i] = ay * kScreenWidth + ax;
+    q.dot_at[i] = dy * kScreenWidth + dx;
+    q.quick |= std::uint64_t{1} << i;
+  }
+}
+
+#if defined(__SSE2__)
+// Values in 0 .. limit - 1.
+inline __m128i within(__m128i v, int limit) {
+  return _mm_and_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(-1)),
+                       _mm_cmplt_epi32(v, _mm_set1_epi32(limit)));
+}
+
+inline __m128i screen_offset(__m128i x, __m128i y) {
+  static_assert(kScreenWidth == 256 + 64);
+  return _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y, 8), _mm_slli_epi32(y, 6)), x);
+}
+#endif
+
+void find_quick_boxes(const BoxesWithDots& run, std::size_t n, QuickBoxes& q) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i two = _mm_set1_epi32(2);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i ax = round4_half_even(_mm_load_ps(&run.x1[i]));
+    const __m128i ay = round4_half_even(_mm_load_ps(&run.y1[i]));
+    const __m128i bx = round4_half_even(_mm_load_ps(&run.x2[i]));
+    const __m128i by = round4_half_even(_mm_load_ps(&run.y2[i]));
+    const __m128i dx = round4_half_even(_mm_load_ps(&run.dot_x[i]));
+    const __m128i dy = round4_half_even(_mm_load_ps(&run.dot_y[i]));
+    __m128i ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(bx, ax), two),
+                               _mm_cmpeq_epi32(_mm_sub_epi32(by, ay), two));
+    ok = _mm_and_si128(ok,
+                       _mm_and_si128(within(ax, kScreenWidth - 2), within(ay, kScreenHeight - 2)));
+    ok = _mm_and_si128(ok, _mm_and_si128(within(dx, kScreenWidth), within(dy, kScreenHeight)));
+    // Offsets of boxes that are not quick are never used (and may have wrapped).
+    _mm_store_si128(reinterpret_cast<__m128i*>(&q.box_at[i]), screen_offset(ax, ay));
+    _mm_store_si128(reinterpret_cast<__m128i*>(&q.dot_at[i]), screen_offset(dx, dy));
+    q.quick |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(ok))) << i;
+  }
+#endif
+  for (; i < n; ++i) find_quick_box(run, i, q);
+}
+
+}  // namespace
+
+void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c) {
   const auto box_colour = static_cast<std::uint8_t>(resolve(box_c));
   const auto dot_colour = static_cast<std::uint8_t>(resolve(dot_c));
   const auto box_pair = static_cast<std::uint16_t>(box_colour * 0x0101u);
-  const std::size_t total = coords.size() / kPer * kPer;
-  alignas(16) int r[kChunk];
-  for (std::size_t from = 0; from < total; from += kChunk) {
-    const std::size_t n = std::min(kChunk, total - from);
-    // Every coordinate of the chunk rounded first, four at a time, as one call would.
-    const float* c = coords.data() + from;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) round4_half_even(c + i, r + i);
-    for (; i < n; ++i) r[i] = round4_half_even(c[i], 0, 0, 0).a;
-
-    for (const int* p = r; p < r + n; p += kPer) {
-      const int ax = p[0], ay = p[1];
-      // The usual case, a 3 x 3 box wholly on the screen: three rows of two
-      // overlapping 2-byte stores.
-      if (p[2] - ax == 2 && p[3] - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 2 &&
-          static_cast<unsigned>(ay) < kScreenHeight - 2) {
-        std::uint8_t* dst = &pixels_[static_cast<std::size_t>(ay * kScreenWidth + ax)];
-        for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
-          std::memcpy(dst, &box_pair, 2);
-          std::memcpy(dst + 1, &box_pair, 2);
-        }
-      } else {
-        fill_rounded_box(ax, ay, p[2], p[3], box_colour);
+  const std::size_t n = std::min(run.count, BoxesWithDots::kCapacity);
+  QuickBoxes q;
+  find_quick_boxes(run, n, q);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (q.quick >> i & 1) {
+      // Three rows of two overlapping 2-byte stores, then the dot.
+      std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
+      for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
+        std::memcpy(dst, &box_pair, 2);
+        std::memcpy(dst + 1, &box_pair, 2);
       }
-      if (on_screen(p[4], p[5])) pixels_[p[5] * kScreenWidth + p[4]] = dot_colour;
+      pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
+    } else {
+      const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
+      fill_rounded_box(ax, ay, bx, by, box_colour);
+      const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
+      if (on_screen(dx, dy)) pixels_[dy * kScreenWidth + dx] = dot_colour;
     }
   }
-  if (total > 0) touch();
+  if (n > 0) touch();
 }
 
 Image Display::capture(float x1, float y1, float x2, float y2) const {

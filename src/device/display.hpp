@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "device/image.hpp"
 
@@ -11,6 +11,15 @@ inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 
 using Pixels = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+// A run of boxes, each followed by its dot: box i has the corners (x1[i], y1[i])
+// and (x2[i], y2[i]), its dot is at (dot_x[i], dot_y[i]). One array for each
+// coordinate, so that they are rounded and checked four at a time.
+struct BoxesWithDots {
+  static constexpr std::size_t kCapacity = 64;
+  std::size_t count = 0;
+  alignas(16) std::array<float, kCapacity> x1, y1, x2, y2, dot_x, dot_y;
+};
 
 // The 320 x 200 screen of palette indices and its drawing operations.
 // Coordinates are fractional: each goes to the nearest pixel, halves to even.
@@ -27,10 +36,9 @@ class Display {
   void set_pixel(float x, float y, int c = kCurrentColour);
   void line(float x1, float y1, float x2, float y2, int c = kCurrentColour);
   void fill_box(float x1, float y1, float x2, float y2, int c = kCurrentColour);
-  // A run of boxes, each followed by a dot, drawn in that order as fill_box and
-  // set_pixel would draw them: six coordinates a pair (corners x1 y1 x2 y2, then
-  // the dot's x y).
-  void fill_boxes_with_dots(std::span<const float> coords, int box_c, int dot_c);
+  // Each box and then its dot, in the run's order, as fill_box and set_pixel
+  // would draw them.
+  void fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c);
   // Both corners are included; a rectangle not wholly on the screen is an illegal call.
   Image capture(float x1, float y1, float x2, float y2) const;
   // Each pixel becomes screen XOR image; an image not wholly on the screen is an illegal call.
@@ -47,7 +55,6 @@ class Display {
   bool mode_set() const { return mode_set_; }
 
  private:
-  static constexpr std::size_t kBoxesWithDotsAtOnce = 64;
   int resolve(int c) const { return c == kCurrentColour ? colour_ : (c & 0xFF); }
   // A box between rounded corners, clipped; false when nothing of it is on the screen.
   bool fill_rounded_box(int ax, int ay, int bx, int by, std::uint8_t colour);

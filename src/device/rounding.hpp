@@ -26,18 +26,15 @@ struct Rounded4 {
   int a, b, c, d;
 };
 
-// Four coordinates in a row in memory, rounded into `out` the same way.
-inline void round4_half_even(const float* in, int* out) {
 #if defined(__SSE2__)
+// Four coordinates in a register, each rounded as round_half_even would.
+inline __m128i round4_half_even(__m128 v) {
   constexpr float kLimit = 1e9f;
-  __m128 v = _mm_loadu_ps(in);
-  v = _mm_max_ps(v, _mm_set1_ps(-kLimit));
+  v = _mm_max_ps(v, _mm_set1_ps(-kLimit));  // NaN takes the second operand: -kLimit
   v = _mm_min_ps(v, _mm_set1_ps(kLimit));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvtps_epi32(v));
-#else
-  for (int i = 0; i < 4; ++i) out[i] = round_half_even(in[i]);
-#endif
+  return _mm_cvtps_epi32(v);
 }
+#endif
 
 inline Rounded4 round4_half_even(float a, float b, float c, float d) {
 #if defined(__SSE2__)

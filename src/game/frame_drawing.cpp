@@ -1,4 +1,4 @@
-#include <array>
+#include <cstddef>
 
 #include "game/game.hpp"
 
@@ -19,14 +19,16 @@ void Game::erase_box(float x1, float y1, float x2, float y2) {
 
 void Game::draw_star_layer(StarLayer& layer, float speed) {
   // Each star's erasing box and then its dot, in the layer's order; then the moves.
-  std::array<float, 6 * kStarsPerLayer> coords;
-  float* c = coords.data();
-  for (const auto& star : layer) {
-    c[0] = star.x - 1, c[1] = star.y - 1, c[2] = star.x + 1, c[3] = star.y + 1;
-    c[4] = star.x, c[5] = star.y;
-    c += 6;
+  static_assert(kStarsPerLayer <= device::BoxesWithDots::kCapacity);
+  device::BoxesWithDots boxes;
+  boxes.count = layer.size();
+  for (std::size_t i = 0; i < layer.size(); ++i) {
+    const StarPoint& star = layer[i];
+    boxes.x1[i] = star.x - 1, boxes.y1[i] = star.y - 1;
+    boxes.x2[i] = star.x + 1, boxes.y2[i] = star.y + 1;
+    boxes.dot_x[i] = star.x, boxes.dot_y[i] = star.y;
   }
-  machine_.fill_boxes_with_dots(coords, kBlack, kWhite);
+  machine_.fill_boxes_with_dots(boxes, kBlack, kWhite);
   for (auto& star : layer) {
     star.y = star.y + speed;
     if (star.y >= kStarWrapLimit) star.y = kStarWrapTo;

@@ -131,7 +131,7 @@ TEST(Display, ImageNotWhollyOnTheScreenIsAnIllegalCall) {
 // The one call for a run of boxes with dots draws what box-then-dot calls draw:
 // star-like 3 x 3 boxes at every edge and at halves, boxes of other sizes and
 // swapped corners, coordinates far off the screen or not numbers, later boxes
-// over earlier dots, runs longer than one rounding chunk.
+// over earlier dots, runs of every length up to a full one, and several runs one after another.
 TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
   std::mt19937 gen(7);
   auto pick = [&](std::initializer_list<float> edges) {
@@ -175,7 +175,17 @@ TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
       want.fill_box(c[0], c[1], c[2], c[3], box_c);
       want.set_pixel(c[4], c[5], 15 + 256 * (round % 2));
     }
-    got.fill_boxes_with_dots(coords, box_c, 15 + 256 * (round % 2));
+    BoxesWithDots run;
+    for (std::size_t from = 0; from < coords.size(); from += BoxesWithDots::kCapacity * 6) {
+      run.count = 0;
+      for (std::size_t k = from; k < coords.size() && run.count < BoxesWithDots::kCapacity;
+           k += 6, ++run.count) {
+        run.x1[run.count] = coords[k], run.y1[run.count] = coords[k + 1];
+        run.x2[run.count] = coords[k + 2], run.y2[run.count] = coords[k + 3];
+        run.dot_x[run.count] = coords[k + 4], run.dot_y[run.count] = coords[k + 5];
+      }
+      got.fill_boxes_with_dots(run, box_c, 15 + 256 * (round % 2));
+    }
     ASSERT_EQ(got.pixels(), want.pixels()) << "round " << round;
   }
 }
