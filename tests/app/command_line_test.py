@@ -141,8 +141,12 @@ class CommandLine(unittest.TestCase):
         home = os.path.join(self.dir, 'config')
         os.makedirs(os.path.join(home, 'tumblex'))
         default = os.path.join(home, 'tumblex', 'tumblex.ini')
-        # No display: a window run that gets past its options ends there (status 1).
-        # (Settings are read in a build without the window too.)
+        # No display: a window run that gets past its options ends there (status 1);
+        # a build without the window reads its settings too, and ends there.
+        if os.environ.get('TUMBLEX_NO_WINDOW'):
+            past_options = 'tumblex: this build has no desktop window; use --headless --keys FILE'
+        else:
+            past_options = 'tumblex: no display to open a window on: '
         env = dict(os.environ, XDG_CONFIG_HOME=home, DISPLAY='', WAYLAND_DISPLAY='')
         env.pop('SDL_VIDEODRIVER', None)
 
@@ -169,9 +173,9 @@ class CommandLine(unittest.TestCase):
                     f.write(text)
                 r = window()
                 lines = r.stderr.splitlines()
-                if not says:  # past its options: no display, or a build with no window
+                if not says:
                     self.assertEqual(r.returncode, 1, r.stderr)
-                    self.assertRegex(r.stderr, 'no display|no desktop window')
+                    self.assertTrue(lines and lines[-1].startswith(past_options), r.stderr)
                     continue
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertEqual(lines, ['tumblex: ' + default + says])
