@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "device/halt.hpp"
 #include "device/rounding.hpp"
@@ -139,6 +141,46 @@ struct QuickBoxes {
   std::uint64_t quick = 0;
 };
 
+#if defined(__SSE2__)
+inline __m128i screen_offset(__m128i x, __m128i y) {
+  static_assert(kScreenWidth == 256 + 64);
+  return _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y, 8), _mm_slli_epi32(y, 6)), x);
+}
+
+inline __m128i below(__m128i v, int limit) {
+  return _mm_cmpgt_epi32(_mm_set1_epi32(limit), v);
+}
+
+// Four boxes from i on, their coordinates at x1[0..3] and so on. Inlined so
+// that its constants are made once for the run.
+[[gnu::always_inline]] inline void find_quick_boxes4(const float* x1, const float* y1,
+                                                     const float* x2, const float* y2,
+                                                     const float* dot_x, const float* dot_y,
+                                                     std::size_t i, QuickBoxes& q) {
+  // Rounded as round_half_even would, but unclamped: a coordinate that is not
+  // a number or too large for an int becomes INT_MIN, which fails the test
+  // below, and a quick box's coordinates all are within the screen.
+  const __m128i ax = _mm_cvtps_epi32(_mm_load_ps(x1));
+  const __m128i ay = _mm_cvtps_epi32(_mm_load_ps(y1));
+  const __m128i bx = _mm_cvtps_epi32(_mm_load_ps(x2));
+  const __m128i by = _mm_cvtps_epi32(_mm_load_ps(y2));
+  const __m128i dx = _mm_cvtps_epi32(_mm_load_ps(dot_x));
+  const __m128i dy = _mm_cvtps_epi32(_mm_load_ps(dot_y));
+  const __m128i two = _mm_set1_epi32(2);
+  __m128i ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(bx, ax), two),
+                             _mm_cmpeq_epi32(_mm_sub_epi32(by, ay), two));
+  ok = _mm_and_si128(ok, _mm_and_si128(below(ax, kScreenWidth - 2), below(ay, kScreenHeight - 2)));
+  ok = _mm_and_si128(ok, _mm_and_si128(below(dx, kScreenWidth), below(dy, kScreenHeight)));
+  // A negative coordinate has its sign bit set.
+  const __m128i any_negative = _mm_or_si128(_mm_or_si128(ax, ay), _mm_or_si128(dx, dy));
+  const int quick =
+      _mm_movemask_ps(_mm_castsi128_ps(ok)) & ~_mm_movemask_ps(_mm_castsi128_ps(any_negative));
+  // Offsets of boxes that are not quick are never used (and may have wrapped).
+  _mm_store_si128(reinterpret_cast<__m128i*>(&q.box_at[i]), screen_offset(ax, ay));
+  _mm_store_si128(reinterpret_cast<__m128i*>(&q.dot_at[i]), screen_offset(dx, dy));
+  q.quick |= static_cast<std::uint64_t>(quick) << i;
+}
+#else
 void find_quick_box(const BoxesWithDots& run, std::size_t i, QuickBoxes& q) {
   const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
   const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
@@ -149,43 +191,27 @@ void find_quick_box(const BoxesWithDots& run, std::size_t i, QuickBoxes& q) {
     q.quick |= std::uint64_t{1} << i;
   }
 }
-
-#if defined(__SSE2__)
-// Values in 0 .. limit - 1.
-inline __m128i within(__m128i v, int limit) {
-  return _mm_and_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(-1)),
-                       _mm_cmplt_epi32(v, _mm_set1_epi32(limit)));
-}
-
-inline __m128i screen_offset(__m128i x, __m128i y) {
-  static_assert(kScreenWidth == 256 + 64);
-  return _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y, 8), _mm_slli_epi32(y, 6)), x);
-}
 #endif
 
 void find_quick_boxes(const BoxesWithDots& run, std::size_t n, QuickBoxes& q) {
-  std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i two = _mm_set1_epi32(2);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i ax = round4_half_even(_mm_load_ps(&run.x1[i]));
-    const __m128i ay = round4_half_even(_mm_load_ps(&run.y1[i]));
-    const __m128i bx = round4_half_even(_mm_load_ps(&run.x2[i]));
-    const __m128i by = round4_half_even(_mm_load_ps(&run.y2[i]));
-    const __m128i dx = round4_half_even(_mm_load_ps(&run.dot_x[i]));
-    const __m128i dy = round4_half_even(_mm_load_ps(&run.dot_y[i]));
-    __m128i ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(bx, ax), two),
-                               _mm_cmpeq_epi32(_mm_sub_epi32(by, ay), two));
-    ok = _mm_and_si128(ok,
-                       _mm_and_si128(within(ax, kScreenWidth - 2), within(ay, kScreenHeight - 2)));
-    ok = _mm_and_si128(ok, _mm_and_si128(within(dx, kScreenWidth), within(dy, kScreenHeight)));
-    // Offsets of boxes that are not quick are never used (and may have wrapped).
-    _mm_store_si128(reinterpret_cast<__m128i*>(&q.box_at[i]), screen_offset(ax, ay));
-    _mm_store_si128(reinterpret_cast<__m128i*>(&q.dot_at[i]), screen_offset(dx, dy));
-    q.quick |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(ok))) << i;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    find_quick_boxes4(&run.x1[i], &run.y1[i], &run.x2[i], &run.y2[i], &run.dot_x[i], &run.dot_y[i],
+                      i, q);
+  if (i < n) {  // the last one to three; the lanes after them, not numbers, are never quick
+    alignas(16) float rest[6][4];
+    for (auto& coordinate : rest) std::fill(std::begin(coordinate), std::end(coordinate), NAN);
+    for (std::size_t k = 0; i + k < n; ++k) {
+      rest[0][k] = run.x1[i + k], rest[1][k] = run.y1[i + k];
+      rest[2][k] = run.x2[i + k], rest[3][k] = run.y2[i + k];
+      rest[4][k] = run.dot_x[i + k], rest[5][k] = run.dot_y[i + k];
+    }
+    find_quick_boxes4(rest[0], rest[1], rest[2], rest[3], rest[4], rest[5], i, q);
   }
+#else
+  for (std::size_t i = 0; i < n; ++i) find_quick_box(run, i, q);
 #endif
-  for (; i < n; ++i) find_quick_box(run, i, q);
 }
 
 }  // namespace
@@ -193,26 +219,33 @@ void find_quick_boxes(const BoxesWithDots& run, std::size_t n, QuickBoxes& q) {
 void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c) {
   const auto box_colour = static_cast<std::uint8_t>(resolve(box_c));
   const auto dot_colour = static_cast<std::uint8_t>(resolve(dot_c));
-  const auto box_pair = static_cast<std::uint16_t>(box_colour * 0x0101u);
   const std::size_t n = std::min(run.count, BoxesWithDots::kCapacity);
   QuickBoxes q;
   find_quick_boxes(run, n, q);
-  for (std::size_t i = 0; i < n; ++i) {
+  auto quick_box = [&](std::size_t i) {  // three rows of three, then the dot
+    std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
+    for (int row = 0; row < 3; ++row, dst += kScreenWidth) dst[0] = dst[1] = dst[2] = box_colour;
+    pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
+  };
+  auto any_box = [&](std::size_t i) {
     if (q.quick >> i & 1) {
-      // Three rows of two overlapping 2-byte stores, then the dot.
-      std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
-      for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
-        std::memcpy(dst, &box_pair, 2);
-        std::memcpy(dst + 1, &box_pair, 2);
-      }
-      pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
+      quick_box(i);
+      return;
+    }
+    const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
+    fill_rounded_box(ax, ay, bx, by, box_colour);
+    const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
+    if (on_screen(dx, dy)) pixels_[dy * kScreenWidth + dx] = dot_colour;
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if ((q.quick >> i & 0xF) == 0xF) {  // most of the time: four quick ones
+      quick_box(i), quick_box(i + 1), quick_box(i + 2), quick_box(i + 3);
     } else {
-      const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
-      fill_rounded_box(ax, ay, bx, by, box_colour);
-      const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
-      if (on_screen(dx, dy)) pixels_[dy * kScreenWidth + dx] = dot_colour;
+      for (std::size_t k = i; k < i + 4; ++k) any_box(k);
     }
   }
+  for (; i < n; ++i) any_box(i);
   if (n > 0) touch();
 }
 
