@@ -42,4 +42,10 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
+# emscripten needs Debian's nodejs (18), which would overwrite a newer node that
+# no package installed in its place: Debian's node goes aside instead.
+node=$(realpath "$(command -v node)" 2>/dev/null || true)
+if [ "${1:-}" = web ] && [ "$node" = /usr/bin/node ] && ! dpkg-query -S "$node" >/dev/null 2>&1; then
+  "${sudo[@]}" dpkg-divert --local --no-rename --divert /usr/bin/node.debian --add /usr/bin/node
+fi
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
