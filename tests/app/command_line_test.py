@@ -4,30 +4,14 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
 
-EXE = None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import program  # noqa: E402
+from program import run  # noqa: E402
 
 
-def run(*args, stdin=None):
-    return subprocess.run([EXE, *args], input=stdin, capture_output=True, text=True, timeout=60)
-
-
-class CommandLine(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def write(self, name, text):
-        path = os.path.join(self.dir, name)
-        with open(path, 'w') as f:
-            f.write(text)
-        return path
-
+class CommandLine(program.InOwnFolder):
     def test_help_and_version(self):
         r = run('--help')
         self.assertEqual(r.returncode, 0)
@@ -43,7 +27,7 @@ class CommandLine(unittest.TestCase):
         keys = self.write('quit.keys', '0 esc\n')
         env = dict(os.environ, LD_DEBUG='libs')
         for args in (['--version'], ['--help'], ['--headless', '--keys', keys]):
-            r = subprocess.run([EXE, *args], capture_output=True, text=True, timeout=60, env=env)
+            r = run(*args, env=env)
             self.assertEqual(r.returncode, 0, args)
             loaded = [line for line in r.stderr.splitlines() if 'calling init:' in line]
             self.assertTrue(loaded, args)  # the loader did report
@@ -116,13 +100,14 @@ class CommandLine(unittest.TestCase):
             args = ['--headless'] + [a.format(d=d) for a in args]
             with self.subTest(args=args):
                 if stdin == 'closed':
-                    r = subprocess.run([EXE, *args], stdin=subprocess.DEVNULL, capture_output=True,
-                                       text=True, timeout=60, preexec_fn=lambda: os.close(0))
+                    r = subprocess.run([program.EXE, *args], stdin=subprocess.DEVNULL,
+                                       capture_output=True, text=True, timeout=60,
+                                       preexec_fn=lambda: os.close(0))
                 elif stdin is not None:
                     source = folder if stdin == 'folder' else good
                     fd = os.open(source, os.O_RDONLY)
-                    r = subprocess.run([EXE, *args], stdin=fd, capture_output=True, text=True,
-                                       timeout=60)
+                    r = subprocess.run([program.EXE, *args], stdin=fd, capture_output=True,
+                                       text=True, timeout=60)
                     os.close(fd)
                 else:
                     r = run(*args)
@@ -151,8 +136,7 @@ class CommandLine(unittest.TestCase):
         env.pop('SDL_VIDEODRIVER', None)
 
         def window(*args):
-            return subprocess.run([EXE, *args], capture_output=True, text=True, timeout=60,
-                                  env=env)
+            return run(*args, env=env)
 
         good = '; the window\nscale = 2\nmute\n\n# and the rest\nvolume=10\nfullscreen = false\n'
         cases = [  # (the file, the message's end; empty when it is taken)
@@ -189,8 +173,7 @@ class CommandLine(unittest.TestCase):
                 # A headless run reads no settings, even broken ones.
                 with open(default, 'w') as f:
                     f.write(text)
-                r = subprocess.run([EXE, '--headless', '--keys', self.write('q.keys', '0 esc\n')],
-                                   capture_output=True, text=True, timeout=60, env=env)
+                r = run('--headless', '--keys', self.write('q.keys', '0 esc\n'), env=env)
                 self.assertEqual(r.returncode, 0, r.stderr)
         for args, says in [
                 (['--config', os.path.join(self.dir, 'none.ini')],
@@ -206,8 +189,8 @@ class CommandLine(unittest.TestCase):
         keys = self.write('k.keys', '0 space\n1 enter\n30 esc\n31 space\n')
         wav = os.path.join(self.dir, 'k.wav')
         self.assertEqual(run('--headless', '--keys', keys, '--wav', wav).returncode, 0)
-        r = subprocess.run([EXE, '--headless', '--keys', keys, '--wav', '-'], capture_output=True,
-                           timeout=60)
+        r = subprocess.run([program.EXE, '--headless', '--keys', keys, '--wav', '-'],
+                           capture_output=True, timeout=60)
         self.assertEqual(r.returncode, 0, r.stderr)
         with open(wav, 'rb') as f:
             want = f.read()
@@ -249,5 +232,5 @@ class CommandLine(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    EXE = sys.argv.pop(1)
+    program.EXE = sys.argv.pop(1)
     unittest.main()

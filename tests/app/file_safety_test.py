@@ -10,37 +10,20 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-EXE = None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import program  # noqa: E402
+from program import run  # noqa: E402
+
 PLAY = '0 space\n1 enter\n30 space\n90 esc\n91 space\n'
 HOUR = '65000 space\n'  # an hour on the title: seconds of sound to render
 HALF_DAY = '800000 space\n'  # just under what a WAV file can hold
 DAY = '1000000 space\n'  # more than a WAV file can hold
 
 
-def run(*args, **kwargs):
-    return subprocess.run([EXE, *args], capture_output=True, text=True, timeout=120, **kwargs)
-
-
-class FileSafety(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        with open(self.path(name), 'wb' if isinstance(data, bytes) else 'w') as f:
-            f.write(data)
-        return self.path(name)
-
+class FileSafety(program.InOwnFolder):
     def snapshot(self):
         files = {}
         for name in os.listdir(self.dir):
@@ -99,7 +82,7 @@ class FileSafety(unittest.TestCase):
                 self.write('old.jsonl', 'old trace\n')
                 self.write('old.wav', b'RIFF an old sound')
                 before = self.snapshot()
-                proc = subprocess.Popen([EXE, '--headless', '--keys', keys, '--trace',
+                proc = subprocess.Popen([program.EXE, '--headless', '--keys', keys, '--trace',
                                          self.path('old.jsonl'), '--wav', self.path('old.wav')],
                                         stderr=subprocess.PIPE)
                 part = self.path('old.wav.part')
@@ -170,8 +153,8 @@ class FileSafety(unittest.TestCase):
                 else:
                     os.chmod(folder, 0o755 if user else 0o555)
                 try:
-                    r = subprocess.run([*user, EXE, '--headless', '--keys', keys, '--trace', old],
-                                       capture_output=True, text=True, timeout=60)
+                    r = subprocess.run([*user, program.EXE, '--headless', '--keys', keys,
+                                        '--trace', old], capture_output=True, text=True, timeout=60)
                 finally:
                     os.chmod(folder, 0o755)
                 self.assertEqual(r.returncode, 2, r.stderr)
@@ -191,7 +174,7 @@ class FileSafety(unittest.TestCase):
             self.assertEqual(r.stdout, f.read())
         fifo = self.path('fifo')
         os.mkfifo(fifo)
-        proc = subprocess.Popen([EXE, '--headless', '--keys', keys, '--trace', fifo])
+        proc = subprocess.Popen([program.EXE, '--headless', '--keys', keys, '--trace', fifo])
         with open(fifo) as f, open(file) as g:
             self.assertEqual(f.read(), g.read())
         self.assertEqual(proc.wait(timeout=60), 0)
@@ -201,5 +184,5 @@ class FileSafety(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    EXE = sys.argv.pop(1)
+    program.EXE = sys.argv.pop(1)
     unittest.main()

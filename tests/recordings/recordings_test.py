@@ -3,20 +3,18 @@
 import hashlib
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
-EXE = None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import program  # noqa: E402
+from program import run  # noqa: E402
+
 GOLDEN = None
 
 
-def run(*args, stdin=None):
-    return subprocess.run([EXE, *args], input=stdin, capture_output=True, text=True, timeout=120)
-
-
-class Recordings(unittest.TestCase):
+class Recordings(program.Files, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
@@ -32,12 +30,6 @@ class Recordings(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.tmp.cleanup()
-
-    def write(self, name, text):
-        path = os.path.join(self.dir, name)
-        with open(path, 'w') as f:
-            f.write(text)
-        return path
 
     def claim(self, name):
         return re.search(r'^# claim %s (.*)$' % name, self.text, re.M).group(1)
@@ -144,5 +136,5 @@ class Recordings(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    EXE, GOLDEN = sys.argv[1], sys.argv[2]
+    program.EXE, GOLDEN = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1])

@@ -8,23 +8,22 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, '..', 'golden')
-sys.path.insert(0, GOLDEN)
+sys.path[:0] = [GOLDEN, os.path.join(HERE, '..', 'support')]
 from golden import decode_indexed_png, shot_frames  # noqa: E402
+import program  # noqa: E402
 
-EXE = None
 PERIODS = 1193182.0
 TICK = 65536 / PERIODS
 
 
 def run(*args):
-    return subprocess.run([EXE, *args], capture_output=True, text=True, timeout=300)
+    return program.run(*args, timeout=300)
 
 
 def probe(path):
@@ -84,17 +83,7 @@ def shot_ticks(trace_path, shot_names):
     return ticks
 
 
-class VideoFiles(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
+class VideoFiles(program.InOwnFolder):
     def test_lossless_video_is_the_runs_pictures_and_sound(self):
         for name in ('quit', 'pauses'):
             with self.subTest(name):
@@ -215,8 +204,9 @@ class VideoFiles(unittest.TestCase):
         trace = self.path('t.jsonl')
         for signal_number in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal_number):
-                p = subprocess.Popen([EXE, '--headless', '--keys', os.path.join(GOLDEN, 'win.keys'),
-                                      '--video', kept, '--trace', trace],
+                p = subprocess.Popen([program.EXE, '--headless', '--keys',
+                                      os.path.join(GOLDEN, 'win.keys'), '--video', kept,
+                                      '--trace', trace],
                                      stderr=subprocess.DEVNULL)
                 for _ in range(500):
                     if os.path.exists(kept + '.part') and os.path.exists(trace + '.part'):
@@ -231,6 +221,6 @@ class VideoFiles(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    EXE = sys.argv.pop(1)
+    program.EXE = sys.argv.pop(1)
     warnings.simplefilter('ignore', ResourceWarning)
     unittest.main()
