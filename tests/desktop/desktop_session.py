@@ -10,8 +10,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'golden'))
-from golden import decode_indexed_png  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, '..', 'support'))
+from png_files import read_indexed_png  # noqa: E402
 
 TITLE = 'Tumblex Orbix'
 
@@ -188,7 +188,7 @@ def read_bmp(path):
 
 def read_png(path):
     """(rows of palette indices, palette as (r, g, b)) of the headless host's pictures."""
-    width, height, palette, rows = decode_indexed_png(path)
+    width, height, palette, rows = read_indexed_png(path)
     assert (width, height) == (320, 200), path
     colours = [tuple(palette[i:i + 3]) for i in range(0, len(palette), 3)]
     return rows, colours

@@ -11,52 +11,13 @@ for pixel (palette indices) with the same palette.
 import argparse
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def decode_indexed_png(path):
-    """(width, height, palette bytes, index rows) of an 8-bit indexed PNG."""
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
-    pos, idat, palette, width, height = 8, b'', b'', 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert (depth, colour) == (8, 3), path
-        elif kind == b'PLTE':
-            palette = body
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + length
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(width)
-    for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
-        f, row = line[0], bytearray(line[1:])
-        for x in range(width):
-            a = row[x - 1] if x else 0
-            b = prev[x]
-            c = prev[x - 1] if x else 0
-            if f == 1:
-                row[x] = (row[x] + a) & 255
-            elif f == 2:
-                row[x] = (row[x] + b) & 255
-            elif f == 3:
-                row[x] = (row[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(row))
-        prev = row
-    return width, height, palette, rows
+sys.path.insert(0, os.path.join(HERE, '..', 'support'))
+from png_files import read_indexed_png  # noqa: E402
 
 
 def shot_frames(keys_path):
@@ -96,7 +57,7 @@ def compare(name, trace, shots):
     if got_names != want_names:
         problems.append('pictures differ: expected %s, got %s' % (want_names, got_names))
     for picture in set(got_names) & set(want_names):
-        if decode_indexed_png(os.path.join(shots, picture)) != decode_indexed_png(os.path.join(want_dir, picture)):
+        if read_indexed_png(os.path.join(shots, picture)) != read_indexed_png(os.path.join(want_dir, picture)):
             problems.append('picture %s differs' % picture)
     return problems
 

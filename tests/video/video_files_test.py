@@ -15,7 +15,8 @@ import warnings
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, '..', 'golden')
 sys.path[:0] = [GOLDEN, os.path.join(HERE, '..', 'support')]
-from golden import decode_indexed_png, shot_frames  # noqa: E402
+from golden import shot_frames  # noqa: E402
+from png_files import read_indexed_png  # noqa: E402
 import program  # noqa: E402
 
 PERIODS = 1193182.0
@@ -58,7 +59,7 @@ def decoded_pictures(path, w, h):
 
 
 def shot_rgb(path):
-    w, h, palette, rows = decode_indexed_png(path)
+    w, h, palette, rows = read_indexed_png(path)
     return bytes(b for row in rows for i in row for b in palette[i * 3:i * 3 + 3])
 
 

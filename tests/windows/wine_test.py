@@ -26,18 +26,17 @@ import glob
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import zipfile
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, '..', 'golden')
-sys.path.insert(0, os.path.join(HERE, '..', 'desktop'))
+sys.path[:0] = [os.path.join(HERE, '..', 'desktop'), os.path.join(HERE, '..', 'support')]
 import desktop_session as ds  # noqa: E402
+from png_files import read_rgba_png  # noqa: E402
 
 
 class Failed(Exception):
@@ -174,35 +173,6 @@ def finish(proc, timeout=30):
         _, err = proc.communicate()
         raise Failed('the program did not end within %d s; stderr: %s' % (timeout, err))
     return proc.returncode, err
-
-
-def read_rgba_png(path):
-    """(width, height, rows of (r, g, b, a)) of an 8-bit RGBA PNG."""
-    data = open(path, 'rb').read()
-    pos, idat = 8, b''
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            expect((depth, colour) == (8, 6), '%s is not RGBA' % path)
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + length
-    raw, rows, stride = zlib.decompress(idat), [], width * 4
-    prev = bytearray(stride)
-    for y in range(height):
-        f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a, b = row[i - 4] if i >= 4 else 0, prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            p = a + b - c
-            row[i] = (row[i] + [0, a, b, (a + b) // 2,
-                                a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c)
-                                else b if abs(p - b) <= abs(p - c) else c][f]) & 255
-        rows.append([tuple(row[i:i + 4]) for i in range(0, stride, 4)])
-        prev = row
-    return width, height, rows
 
 
 def window_icons(display, window):
