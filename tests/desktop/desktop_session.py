@@ -16,6 +16,26 @@ from png_files import read_indexed_png  # noqa: E402
 TITLE = 'Tumblex Orbix'
 
 
+class Failed(Exception):
+    """A check of a session that did not hold."""
+
+
+def expect(ok, message):
+    if not ok:
+        raise Failed(message)
+
+
+def finish(proc, timeout=20):
+    """(status, output, errors) of the program once it ends, within `timeout` s."""
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        raise Failed('the program did not end within %d s; stderr: %s' % (timeout, err))
+    return proc.returncode, out, err
+
+
 class VirtualDisplay:
     """An Xvfb server on a display number of its own choosing (-displayfd), so
     that tests running side by side never collide."""

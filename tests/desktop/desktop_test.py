@@ -41,29 +41,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import desktop_session as ds  # noqa: E402
+from desktop_session import Failed, expect, finish  # noqa: E402
 import sound_check as sc  # noqa: E402
 
 LOSE_KEYS = os.path.join(HERE, '..', 'golden', 'lose.keys')
 WIN_KEYS = os.path.join(HERE, '..', 'golden', 'win.keys')
-
-
-class Failed(Exception):
-    pass
-
-
-def expect(ok, message):
-    if not ok:
-        raise Failed(message)
-
-
-def finish(proc, timeout=20):
-    try:
-        out, err = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-        raise Failed('the program did not end within %d s; stderr: %s' % (timeout, err))
-    return proc.returncode, out, err
 
 
 def same_trace(window_trace, headless_trace):

@@ -36,16 +36,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, '..', 'golden')
 sys.path[:0] = [os.path.join(HERE, '..', 'desktop'), os.path.join(HERE, '..', 'support')]
 import desktop_session as ds  # noqa: E402
+from desktop_session import Failed, expect, finish  # noqa: E402
 from png_files import read_rgba_png  # noqa: E402
-
-
-class Failed(Exception):
-    pass
-
-
-def expect(ok, message):
-    if not ok:
-        raise Failed(message)
 
 
 class Wine:
@@ -165,16 +157,6 @@ def start_window(wine, display, args, work, **env):
     return proc, ds.TimingLog(log_path)
 
 
-def finish(proc, timeout=30):
-    try:
-        _, err = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        _, err = proc.communicate()
-        raise Failed('the program did not end within %d s; stderr: %s' % (timeout, err))
-    return proc.returncode, err
-
-
 def window_icons(display, window):
     """{(width, height): rows of (r, g, b, a)} of the window's _NET_WM_ICON."""
     x = ctypes.CDLL('libX11.so.6')
@@ -233,7 +215,7 @@ def window_title(linux, wine, work, renderer, env):
         window = ds.window_id(display)  # an X window: Wine's, on the display
         icons = window_icons(display, window)
         ds.close_window(display, window)
-        status, err = finish(proc)
+        status, _, err = finish(proc, timeout=30)
     expect(status == 0, 'status %d after the window was closed; stderr: %s' % (status, err))
     used = [rest for what, _, rest in log.poll() if what == 'renderer']
     expect(used == [renderer], 'drawn by %s, want %s' % (used, renderer))
@@ -289,7 +271,7 @@ def recorded_session(linux, wine, work, stop):
             display.xdotool('key', 'space')
         else:
             proc.send_signal(signal.SIGINT)  # Wine gives it to the console's handlers
-        status, err = finish(proc)
+        status, _, err = finish(proc, timeout=30)
     expect(status == 0, '%s: status %d; stderr: %s' % (stop, status, err))
     presses = [line.split()[1] for line in open(record)
                if line.split() and line.split()[0].isdigit()]
