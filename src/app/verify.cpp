@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -43,18 +39,13 @@ namespace {
 
 std::optional<std::string> recording_text(const std::string& path, std::string& error) {
   if (host::is_share_link(path)) return host::recording_of_link(path, error);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::string("cannot read the recording: ") + std::strerror(errno);
+  std::string text;
+  std::string why;
+  if (!host::read_script_text(path, text, why)) {
+    error = "cannot read the recording: " + why;
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read the recording";
-    return std::nullopt;
-  }
-  return buffer.str();
+  return text;
 }
 
 }  // namespace

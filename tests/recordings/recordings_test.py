@@ -74,6 +74,9 @@ class Recordings(program.Files, unittest.TestCase):
             ('the last presses lost', self.write('lost.keys', ''.join(body[:-40] + claims)),
              r'frame \d+: key claimed " ", replayed ""', False),
             ('no claims', self.write('plain.keys', ''.join(body)), r'no claims', True),
+            ('a folder', self.dir, r'cannot read the recording: it is a folder', False),
+            ('no such file', self.path('none.keys'),
+             r'cannot read the recording: No such file or directory', False),
         ]
         for what, path, expected, holds in cases:
             r = run('verify', path)

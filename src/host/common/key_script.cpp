@@ -77,39 +77,6 @@ std::string tick_problem(std::string_view what, std::string_view token, Number n
                                  : " is not a whole number");
 }
 
-// Reads a regular file or a pipe whole; anything else, or a failed read, is an error.
-bool read_input(const std::string& path, std::string& text, std::string& why) {
-  const bool standard = path == "-";
-  const int fd = standard ? fileno(stdin) : files::open_to_read(path);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
-    why = standard && errno == EBADF ? "it is closed" : std::strerror(errno);
-    if (fd >= 0 && !standard) ::close(fd);
-    return false;
-  }
-  bool ok = true;
-  if (S_ISDIR(st.st_mode)) {
-    why = "it is a folder";
-    ok = false;
-  } else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    why = ::isatty(fd) ? "it is a terminal, not a file or a pipe" : "it is not a file or a pipe";
-    ok = false;
-  }
-  char block[65536];
-  while (ok) {
-    const auto n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      ok = false;
-    }
-    if (n <= 0) break;
-    text.append(block, static_cast<std::size_t>(n));
-  }
-  if (!standard) ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& error) {
@@ -165,11 +132,43 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
   return script;
 }
 
+bool read_script_text(const std::string& path, std::string& text, std::string& why) {
+  const bool standard = path == "-";
+  const int fd = standard ? fileno(stdin) : files::open_to_read(path);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    why = standard && errno == EBADF ? "it is closed" : std::strerror(errno);
+    if (fd >= 0 && !standard) ::close(fd);
+    return false;
+  }
+  bool ok = true;
+  if (S_ISDIR(st.st_mode)) {
+    why = "it is a folder";
+    ok = false;
+  } else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    why = ::isatty(fd) ? "it is a terminal, not a file or a pipe" : "it is not a file or a pipe";
+    ok = false;
+  }
+  char block[65536];
+  while (ok) {
+    const auto n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ok = false;
+    }
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  if (!standard) ::close(fd);
+  return ok;
+}
+
 std::optional<KeyScript> load_key_script(const std::string& path, std::string& message) {
   std::string text;
   const std::string shown = path == "-" ? std::string("standard input") : path;
   std::string why;
-  if (!read_input(path, text, why)) {
+  if (!read_script_text(path, text, why)) {
     message = shown + ": cannot read the key script: " + why;
     return std::nullopt;
   }

@@ -33,6 +33,10 @@ struct ScriptError {
 // Parses the key script format; on failure fills `error` and returns nothing.
 std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& error);
 
+// Reads a regular file or a pipe ("-": standard input) whole into `text`; anything
+// else, or a failed read, is false with the reason in `why`.
+bool read_script_text(const std::string& path, std::string& text, std::string& why);
+
 // Reads and parses a file ("-" for standard input). On failure returns nothing
 // and sets `message` to one line naming the file, the line and what is wrong.
 std::optional<KeyScript> load_key_script(const std::string& path, std::string& message);
