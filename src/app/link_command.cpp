@@ -1,13 +1,12 @@
 #include "app/link_command.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "app/run_program.hpp"
 #include "app/script_source.hpp"
+#include "host/common/key_script.hpp"
 #include "host/common/share_link.hpp"
 
 namespace tumblex::app {
@@ -41,11 +40,8 @@ int run_link(int argc, char** argv) {
   }
   // The file's text as it is, claims and comments included; it must read as a script.
   const std::string path = argv[0];
-  if (!host::load_key_script(path, message)) return fail(message, 2);
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  std::string text;
+  if (!host::load_key_script(path, message, &text)) return fail(message, 2);
   std::printf("%s\n", host::link_of_recording(text).c_str());
   return 0;
 }

@@ -58,11 +58,11 @@ int run_headless(const Options& options) {
   if (!options.trace.empty()) files.output(options.trace, "the trace");
   if (!options.wav.empty()) files.output(options.wav, "the sound");
   if (!options.video.empty()) files.output(options.video, "the video");
-  // Stamping a script in place is safe: it is read again and then replaced whole.
+  // Stamping a script in place is safe: it is read whole first and then replaced whole.
   if (!options.stamp.empty()) files.output(options.stamp, "the stamped script", true);
   if (!files.check(error)) return fail(error, 2);
-  std::string link_text;
-  const auto script = load_script(options.keys, error, &link_text);
+  std::string script_text;
+  const auto script = load_script(options.keys, error, &script_text);
   if (!script) return fail(error, 2);
   VideoRun video;
   if (!options.video.empty() && !video.open(options, *script, error)) return fail(error, 2);
@@ -102,8 +102,8 @@ int run_headless(const Options& options) {
                        [&wav](std::span<const std::int16_t> block) { return wav.write(block); });
   if (!trace.settle(error) || !wav.settle(error) || !video.settle(machine, error))
     return fail(error, 1);
-  if (!options.stamp.empty() && !stamp_file(options.keys, link_text, *script,
-                                            claims.finish(program_version()), options.stamp, error))
+  if (!options.stamp.empty() &&
+      !stamp_file(script_text, claims.finish(program_version()), options.stamp, error))
     return fail(error, 1);
   if (!trace.close(error) || !wav.close(error) || !video.close(error)) return fail(error, 1);
   return status;

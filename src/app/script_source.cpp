@@ -6,7 +6,7 @@ namespace tumblex::app {
 
 std::optional<host::KeyScript> load_script(const std::string& source, std::string& message,
                                            std::string* text) {
-  if (!host::is_share_link(source)) return host::load_key_script(source, message);
+  if (!host::is_share_link(source)) return host::load_key_script(source, message, text);
   std::string error;
   auto recording = host::recording_of_link(source, error);
   if (!recording) {

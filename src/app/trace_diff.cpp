@@ -1,14 +1,11 @@
 #include "app/trace_diff.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "app/run_program.hpp"
 #include "host/common/json_fields.hpp"
+#include "host/common/key_script.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -66,18 +63,13 @@ std::string field_difference(std::string_view a, std::string_view b, std::string
 }
 
 std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fail("cannot read the trace " + path + ": " + std::strerror(errno), 2);
+  std::string text;
+  std::string why;
+  if (!host::read_input_text(path, text, why)) {
+    fail("cannot read the trace " + path + ": " + why, 2);
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    fail("cannot read the trace " + path, 2);
-    return std::nullopt;
-  }
-  return buffer.str();
+  return text;
 }
 
 }  // namespace

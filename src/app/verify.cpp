@@ -41,7 +41,7 @@ std::optional<std::string> recording_text(const std::string& path, std::string& 
   if (host::is_share_link(path)) return host::recording_of_link(path, error);
   std::string text;
   std::string why;
-  if (!host::read_script_text(path, text, why)) {
+  if (!host::read_input_text(path, text, why)) {
     error = "cannot read the recording: " + why;
     return std::nullopt;
   }

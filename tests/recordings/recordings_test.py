@@ -49,6 +49,13 @@ class Recordings(program.Files, unittest.TestCase):
         self.assertEqual(run('--headless', '--keys', self.win, '--stamp', again).returncode, 0)
         with open(again) as f:
             self.assertEqual(f.read(), self.text)
+        # From standard input as well, comments and all.
+        piped = os.path.join(self.dir, 'piped.keys')
+        with open(os.path.join(GOLDEN, 'win.keys')) as f:
+            r = run('--headless', '--keys', '-', '--stamp', piped, stdin=f.read())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(piped) as f:
+            self.assertEqual(f.read(), self.text)
 
     def first_difference(self, keys):
         """What `diff` says of the two runs' traces: record, frame and field."""
@@ -136,6 +143,9 @@ class Recordings(program.Files, unittest.TestCase):
         self.assertRegex(r.stdout, r'^record 6 \(frame 3\): field score: 0 in .*, 10 in ')
         r = run('diff', self.trace)
         self.assertEqual(r.returncode, 2)
+        r = run('diff', self.dir, self.trace)
+        self.assertEqual((r.returncode, r.stderr),
+                         (2, 'tumblex: cannot read the trace %s: it is a folder\n' % self.dir))
 
 
 if __name__ == '__main__':

@@ -132,7 +132,7 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
   return script;
 }
 
-bool read_script_text(const std::string& path, std::string& text, std::string& why) {
+bool read_input_text(const std::string& path, std::string& text, std::string& why) {
   const bool standard = path == "-";
   const int fd = standard ? fileno(stdin) : files::open_to_read(path);
   struct stat st {};
@@ -164,17 +164,19 @@ bool read_script_text(const std::string& path, std::string& text, std::string& w
   return ok;
 }
 
-std::optional<KeyScript> load_key_script(const std::string& path, std::string& message) {
+std::optional<KeyScript> load_key_script(const std::string& path, std::string& message,
+                                         std::string* text_out) {
   std::string text;
   const std::string shown = path == "-" ? std::string("standard input") : path;
   std::string why;
-  if (!read_script_text(path, text, why)) {
+  if (!read_input_text(path, text, why)) {
     message = shown + ": cannot read the key script: " + why;
     return std::nullopt;
   }
   ScriptError error;
   auto script = parse_key_script(text, error);
   if (!script) message = shown + ":" + std::to_string(error.line) + ": " + error.what;
+  if (text_out != nullptr) *text_out = std::move(text);
   return script;
 }
 

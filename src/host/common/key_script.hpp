@@ -35,11 +35,13 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
 
 // Reads a regular file or a pipe ("-": standard input) whole into `text`; anything
 // else, or a failed read, is false with the reason in `why`.
-bool read_script_text(const std::string& path, std::string& text, std::string& why);
+bool read_input_text(const std::string& path, std::string& text, std::string& why);
 
-// Reads and parses a file ("-" for standard input). On failure returns nothing
-// and sets `message` to one line naming the file, the line and what is wrong.
-std::optional<KeyScript> load_key_script(const std::string& path, std::string& message);
+// Reads and parses a file ("-" for standard input), its text into `text` when
+// given. On failure returns nothing and sets `message` to one line naming the
+// file, the line and what is wrong.
+std::optional<KeyScript> load_key_script(const std::string& path, std::string& message,
+                                         std::string* text = nullptr);
 
 // The script in the same format, as a recording writes it.
 std::string format_key_script(const KeyScript& script);
