@@ -56,6 +56,8 @@ scripts/deps.sh web
 # playwright-core needs Node.js 20 or later; Debian 12's own is 18.
 if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
   echo "SKIPPED: the browser test needs Node.js 20 or later (this machine has $(node --version))"
+  # CI (.ci/run) runs every part: a part skipped there fails the run.
+  [ -z "${TUMBLEX_CI:-}" ] || exit 1
   exit 0
 fi
 bash tests/web/run.sh --tumblex build/tumblex
