@@ -100,15 +100,6 @@ std::string check_setting(const std::string& name, const std::string& value) {
   if (!known) return "unknown setting \"" + name + "\" (the settings are " + names + ")";
   try {
     cli.parse(std::vector<std::string>{"--" + name + "=" + value});
-  } catch (const SettingsLineError& e) {
-    std::fprintf(stderr, "tumblex: %s:%d: %s\n", config_file(cli).c_str(), e.line,
-                 e.reason.c_str());
-    return {true, 2};
-  } catch (const CLI::FileError&) {
-    const std::string file = config_file(cli);
-    std::fprintf(stderr, "tumblex: %s: cannot read the settings file: %s\n", file.c_str(),
-                 unreadable_reason(file).c_str());
-    return {true, 2};
   } catch (const CLI::ParseError& e) {
     return e.what();
   }
