@@ -69,6 +69,8 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
       pending_alt_.reset();  // that Alt was the page's
     else if (!event.repeat)
       flush_alt(event_time(event));
+    // The key pressed last repeats, and this one is not the game's: the held Alt stops.
+    typematic_.release_all();
     return false;
   }
   const Modifiers mods{event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0};
