@@ -392,10 +392,14 @@ test('keys the game does not take are left to the browser', async () => {
       const event = new KeyboardEvent('keydown', {code, key: code, ctrlKey, cancelable: true, bubbles: true});
       window.dispatchEvent(event);
       result[(ctrlKey ? 'Ctrl+' : '') + code] = event.defaultPrevented;
+      // Let go, or the game's keyboard repeats it into the next test.
+      window.dispatchEvent(new KeyboardEvent('keyup', {code, key: code, ctrlKey, bubbles: true}));
     }
     return result;
   });
   assert.deepEqual(prevented, {'F12': false, 'Ctrl+KeyR': false, 'Ctrl+KeyL': false, 'ArrowDown': true});
+  // The game has taken the Down it kept.
+  await page.waitForFunction(() => /^\d+ down$/m.test(tumblexPage.recording()));
 });
 
 test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key of it reaches the game", async () => {
@@ -405,6 +409,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   const muted = await state('muted');
   await page.keyboard.down('Alt');
   await page.keyboard.press('KeyM');
+  await pause(700); // the Alt held on past the repeat delay stays the page's
   await page.keyboard.up('Alt');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
   await page.keyboard.press('Tab'); // the browser's, from one control to the next
