@@ -31,7 +31,7 @@ void StopAtTickEnd::stop(device::Machine& machine, const char* reason) {
 void StopAtTickEnd::time_moves(device::Machine& machine, device::Time from, device::Time to) {
   if (!stop_) {
     try {
-      live_.time_moves(machine, from, to);
+      ForwardingHost::time_moves(machine, from, to);
       return;
     } catch (...) {
       live_stops();
@@ -43,7 +43,7 @@ void StopAtTickEnd::time_moves(device::Machine& machine, device::Time from, devi
 device::Time StopAtTickEnd::wait_for_press(device::Machine& machine, device::Time now) {
   if (!stop_) {
     try {
-      return live_.wait_for_press(machine, now);
+      return ForwardingHost::wait_for_press(machine, now);
     } catch (...) {
       live_stops();
     }

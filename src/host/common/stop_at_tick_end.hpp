@@ -4,6 +4,7 @@
 
 #include "device/host.hpp"
 #include "device/machine.hpp"
+#include "host/common/forwarding_host.hpp"
 
 namespace tumblex::host {
 
@@ -13,7 +14,7 @@ namespace tumblex::host {
 // at the next wait for a key, with the same "stop" record; what the live host
 // threw is thrown then. The recording ends with `end TICK` (end_tick) and
 // replays to the very trace the session made.
-class StopAtTickEnd final : public device::Host {
+class StopAtTickEnd final : public ForwardingHost {
  public:
   // Whether what the live host threw asks the run to stop.
   using StopTest = bool (*)(const std::exception_ptr&);
@@ -21,17 +22,10 @@ class StopAtTickEnd final : public device::Host {
   static bool is_halt_stop(const std::exception_ptr& thrown);
 
   explicit StopAtTickEnd(device::Host& live, StopTest is_stop = &is_halt_stop)
-      : live_(live), is_stop_(is_stop) {}
+      : ForwardingHost(live), is_stop_(is_stop) {}
 
   void time_moves(device::Machine& machine, device::Time from, device::Time to) override;
   device::Time wait_for_press(device::Machine& machine, device::Time now) override;
-  void wait_begins(device::Machine& machine, std::string_view what) override {
-    live_.wait_begins(machine, what);
-  }
-  void frame_ends(device::Machine& machine, int frame) override {
-    live_.frame_ends(machine, frame);
-  }
-  void sound(const device::SoundPart& part) override { live_.sound(part); }
 
   // Whether the session was stopped, and the tick (from the start of the run) it ended in.
   bool stopped() const { return stopped_; }
@@ -41,7 +35,6 @@ class StopAtTickEnd final : public device::Host {
   [[noreturn]] void stop(device::Machine& machine, const char* reason);
   void live_stops();
 
-  device::Host& live_;
   StopTest is_stop_;
   std::exception_ptr stop_;  // what the live host threw, thrown again at the end
   bool stopped_ = false;

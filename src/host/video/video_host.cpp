@@ -9,18 +9,18 @@ void VideoHost::time_moves(device::Machine& machine, device::Time from, device::
   // Every sound still to come starts at `to` or later.
   video_.time_reaches(to);
   if (progress_ != nullptr) progress_->at(to);
-  inner_.time_moves(machine, from, to);
+  ForwardingHost::time_moves(machine, from, to);
 }
 
 device::Time VideoHost::wait_for_press(device::Machine& machine, device::Time now) {
   video_.picture(machine.display(), now);
   video_.time_reaches(now);
-  return inner_.wait_for_press(machine, now);
+  return ForwardingHost::wait_for_press(machine, now);
 }
 
 void VideoHost::sound(const device::SoundPart& part) {
   video_.sound(part);
-  inner_.sound(part);
+  ForwardingHost::sound(part);
 }
 
 }  // namespace tumblex::host

@@ -1,5 +1,6 @@
 #pragma once
 #include "device/host.hpp"
+#include "host/common/forwarding_host.hpp"
 #include "host/video/progress_meter.hpp"
 #include "host/video/video_export.hpp"
 
@@ -7,23 +8,16 @@ namespace tumblex::host {
 
 // Stands between the machine and the host that drives it, filming the run: the
 // screen whenever virtual time moves or a wait begins, and every sound.
-class VideoHost final : public device::Host {
+class VideoHost final : public ForwardingHost {
  public:
   VideoHost(device::Host& inner, VideoExport& video, ProgressMeter* progress = nullptr)
-      : inner_(inner), video_(video), progress_(progress) {}
+      : ForwardingHost(inner), video_(video), progress_(progress) {}
 
   void time_moves(device::Machine& machine, device::Time from, device::Time to) override;
   device::Time wait_for_press(device::Machine& machine, device::Time now) override;
-  void wait_begins(device::Machine& machine, std::string_view what) override {
-    inner_.wait_begins(machine, what);
-  }
-  void frame_ends(device::Machine& machine, int frame) override {
-    inner_.frame_ends(machine, frame);
-  }
   void sound(const device::SoundPart& part) override;
 
  private:
-  device::Host& inner_;
   VideoExport& video_;
   ProgressMeter* progress_;
 };
