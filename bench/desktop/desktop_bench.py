@@ -4,6 +4,7 @@ disk audio driver, read from the program's hidden timing log
 (TUMBLEX_DESKTOP_LOG, CLOCK_MONOTONIC seconds):
 
     desktop_bench.py --tumblex build/tumblex [--seconds 60] [--variants]
+                     [--audio disk|pulse] [--threads]
 
 cpu       the program's processor time over a real-time game played by a
           simulated player (Space about twice a second), as a share of one core;
@@ -16,9 +17,14 @@ launch    from starting the program to the title screen's first present
 
 --variants also measures the CPU share with other renderers and scalings.
 --against OTHER measures the CPU shares of another build (say the previous
-main's) in the same run, turn about, and prints the two side by side.
+main's) in the same run, turn about, and prints the two side by side
+(--runs N times over).
+--audio pulse plays to a PulseAudio server of the bench's own with a null sink
+(pulse_server.py) instead of the disk driver, and measures the server too.
+--threads shows the play's CPU share thread by thread.
 """
 import argparse
+import contextlib
 import os
 import statistics
 import subprocess
@@ -29,39 +35,90 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tests', 'desktop'))
 import desktop_session as ds  # noqa: E402
+from pulse_server import PulseServer  # noqa: E402
 
 TICK = 65536 / 1193182
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
 
 
-def cpu_seconds(pid):
-    """User + system time of a process and all its threads so far."""
-    with open('/proc/%d/stat' % pid) as f:
+def cpu_seconds(pid, task=None):
+    """User + system time of a process and all its threads so far (or of one
+    of its threads)."""
+    path = '/proc/%d/stat' % pid if task is None else '/proc/%d/task/%d/stat' % (pid, task)
+    with open(path) as f:
         fields = f.read().rsplit(')', 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
-def play(display, tumblex, work, seconds, args=(), env=None):
-    """A game of `seconds` in real time; returns (cpu share, timing log lines,
-    Xvfb's cpu share)."""
-    proc, log = ds.start(display, tumblex, list(args), work,
-                         audio=os.path.join(work, 'bench.raw'), **(env or {}))
+def run_seconds(pid, task):
+    """A thread's time on a processor so far, to the nanosecond where the kernel
+    keeps it (sched's sum_exec_runtime), else in clock ticks."""
+    try:
+        with open('/proc/%d/task/%d/sched' % (pid, task)) as f:
+            for line in f:
+                if line.startswith('se.sum_exec_runtime'):
+                    return float(line.split(':')[1]) / 1000
+    except FileNotFoundError:
+        pass
+    return cpu_seconds(pid, task)
+
+
+def thread_seconds(pid):
+    """{(thread id, name): cpu seconds} of a process's threads so far."""
+    out = {}
+    for task in os.listdir('/proc/%d/task' % pid):
+        try:
+            with open('/proc/%d/task/%s/comm' % (pid, task)) as f:
+                name = f.read().strip()
+            out[(int(task), name)] = run_seconds(pid, int(task))
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # ended meanwhile
+    return out
+
+
+class Played:
+    """What a game of play measured: the program's cpu share, its threads'
+    shares ({name: share}), Xvfb's and the sound server's shares, the log."""
+
+    def __init__(self, share, threads, xshare, server_share, lines):
+        self.share, self.threads, self.xshare = share, threads, xshare
+        self.server_share, self.lines = server_share, lines
+
+
+def play(display, tumblex, work, seconds, args=(), env=None, server=None):
+    """A game of `seconds` in real time, to the disk driver or to `server` (a
+    PulseServer)."""
+    env = dict(env or {})
+    audio = os.path.join(work, 'bench.raw')
+    if server is not None:
+        env.update(server.env())
+        audio = None
+    proc, log = ds.start(display, tumblex, list(args), work, audio=audio, **env)
     at = log.shown('title', proc=proc)
     ds.focus(display)
     display.xdotool('key', 'space')
     at = log.shown('instructions', after=at, proc=proc)
     display.xdotool('key', 'Return')
     log.wait_for('frame', after=at, proc=proc)
-    cpu0, xcpu0, t0 = cpu_seconds(proc.pid), cpu_seconds(display.proc.pid), time.monotonic()
+    others = [display.proc.pid] + ([server.proc.pid] if server is not None else [])
+    threads0 = thread_seconds(proc.pid)
+    cpu0, others0, t0 = cpu_seconds(proc.pid), [cpu_seconds(p) for p in others], time.monotonic()
     # Space turns the ship back and forth about the middle; a pause at a wall or
     # the end of the game is ended by the next press as well.
     while time.monotonic() - t0 < seconds:
         time.sleep(0.45)
         display.xdotool('key', 'space')
-    cpu1, xcpu1, t1 = cpu_seconds(proc.pid), cpu_seconds(display.proc.pid), time.monotonic()
+    cpu1, others1, t1 = cpu_seconds(proc.pid), [cpu_seconds(p) for p in others], time.monotonic()
+    threads1 = thread_seconds(proc.pid)
     display.xdotool('key', 'ctrl+c')
     proc.communicate(timeout=20)
-    return (cpu1 - cpu0) / (t1 - t0), log.poll(), (xcpu1 - xcpu0) / (t1 - t0)
+    span = t1 - t0
+    threads = {}
+    for key, spent in threads1.items():
+        threads[key[1]] = threads.get(key[1], 0) + (spent - threads0.get(key, 0)) / span
+    shares = [(b - a) / span for a, b in zip(others0, others1)]
+    return Played((cpu1 - cpu0) / span, threads, shares[0],
+                  shares[1] if server is not None else None, log.poll())
 
 
 def idle(display, tumblex, work, seconds):
@@ -141,6 +198,18 @@ def summary(values):
                           values[0], values[-1]))
 
 
+def sound_server(args, work):
+    return PulseServer(work) if args.audio == 'pulse' else contextlib.nullcontext()
+
+
+def show_threads(played):
+    for name, share in sorted(played.threads.items(), key=lambda kv: -kv[1]):
+        if share >= 0.00001:
+            print('  thread %-16s %.3f %%' % (name, share * 100))
+    print('  all threads       %.3f %% (by run time; the total above counts clock ticks)'
+          % (sum(played.threads.values()) * 100))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -149,15 +218,25 @@ def main():
     parser.add_argument('--variants', action='store_true')
     parser.add_argument('--variant-seconds', type=float, default=20)
     parser.add_argument('--against', help='another build to measure side by side')
+    parser.add_argument('--runs', type=int, default=1, help='side by side: rounds of each case')
+    parser.add_argument('--audio', choices=('disk', 'pulse'), default='disk')
+    parser.add_argument('--threads', action='store_true')
     args = parser.parse_args()
     tumblex = os.path.abspath(args.tumblex)
     if args.against:
         return side_by_side(tumblex, os.path.abspath(args.against), args)
-    with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display:
-        share, lines, xshare = play(display, tumblex, work, args.seconds)
+    with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display, \
+            sound_server(args, work) as server:
+        played = play(display, tumblex, work, args.seconds, server=server)
+        lines = played.lines
         renderer = next((rest for what, _, rest in lines if what == 'renderer'), '?')
-        print('cpu: %.2f %% of one core over %.0f s of play (renderer %s; Xvfb itself %.2f %%)'
-              % (share * 100, args.seconds, renderer, xshare * 100))
+        print('cpu: %.2f %% of one core over %.0f s of play (renderer %s, audio %s; Xvfb itself '
+              '%.2f %%%s)' % (played.share * 100, args.seconds, renderer, args.audio,
+                              played.xshare * 100,
+                              '' if server is None else
+                              ', the sound server %.2f %%' % (played.server_share * 100)))
+        if args.threads:
+            show_threads(played)
         print('cpu at the title screen: %.3f %% of one core'
               % (idle(display, tumblex, work, 10) * 100))
         gaps, errors = pacing(lines)
@@ -172,8 +251,10 @@ def main():
                                                                                  work)))
         if args.variants:
             for label, extra, env in VARIANTS:
-                share, lines, _ = play(display, tumblex, work, args.variant_seconds, extra, env)
-                print('cpu with %s: %.2f %% of one core' % (label, share * 100))
+                played = play(display, tumblex, work, args.variant_seconds, extra, env, server)
+                print('cpu with %s: %.2f %% of one core' % (label, played.share * 100))
+                if args.threads:
+                    show_threads(played)
     return 0
 
 
@@ -188,15 +269,20 @@ VARIANTS = (
 
 def side_by_side(tumblex, other, args):
     """CPU shares of two builds, each case played by one then the other."""
-    cases = [('default 960 x 720', [], {}, args.seconds)]
+    cases = [('default 960 x 720', [], {}, args.seconds),
+             ('the same, --mute', ['--mute'], {}, args.seconds)]
     if args.variants:
-        cases += [(label, extra, env, args.variant_seconds) for label, extra, env in VARIANTS]
-    print('cpu, %% of one core: %s | %s' % (tumblex, other))
-    with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display:
-        for label, extra, env, seconds in cases:
-            shares = [play(display, build, work, seconds, extra, env)[0] * 100
-                      for build in (tumblex, other)]
-            print('%-28s %6.2f | %6.2f' % (label, *shares))
+        cases += [(label, extra, env, args.variant_seconds) for label, extra, env in VARIANTS
+                  if extra != ['--mute']]
+    print('cpu, %% of one core (audio %s): %s | %s' % (args.audio, tumblex, other))
+    with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display, \
+            sound_server(args, work) as server:
+        for round in range(args.runs):
+            for label, extra, env, seconds in cases:
+                shares = [play(display, build, work, seconds, extra, env, server).share * 100
+                          for build in (tumblex, other)]
+                print('%-28s %6.2f | %6.2f   (%.2fx)' % (label, *shares, shares[0] / shares[1]),
+                      flush=True)
     return 0
 
 

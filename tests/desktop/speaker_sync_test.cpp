@@ -4,11 +4,15 @@
 
 #include <cmath>
 
+#include "host/desktop/speaker_output.hpp"
+
 namespace tumblex::host {
 namespace {
 
 constexpr double kRate = 1193182.0;
-constexpr double kBlock = 240 * kRate / 48000;  // periods per 5 ms callback
+// A callback of the speaker's device: seconds, periods.
+constexpr double kSeconds = SpeakerOutput::kBlock / 48000.0;
+constexpr double kBlock = kSeconds * kRate;
 
 double s(double seconds) {
   return seconds * kRate;
@@ -25,7 +29,7 @@ struct Playback {
 Playback play(SpeakerSync& sync, double seconds, double speed, double start = s(1000)) {
   Playback run;
   double position = 0;
-  for (double t = 0; t < seconds; t += 0.005) {
+  for (double t = 0; t < seconds; t += kSeconds) {
     const double target = start + s(t);
     const SpeakerSync::Step step = sync.check(position, target, kBlock);
     if (step.start) position = static_cast<double>(*step.start);
@@ -80,7 +84,7 @@ TEST(SpeakerSync, WithinASoundOnlyByATinyRatio) {
     if (c.speed == 1.0001) {
       EXPECT_EQ(run.shifts, 0);
     }
-    EXPECT_LE(run.largest, SpeakerSync::kEarlyRatio * 0.005 + 1e-9);
+    EXPECT_LE(run.largest, SpeakerSync::kEarlyRatio * kSeconds + 1e-9);
     EXPECT_LE(run.error, c.most_early + 0.002);
     EXPECT_GT(run.error, -SpeakerSync::kJump);
     if (c.speed == 0.97) {
@@ -95,7 +99,7 @@ TEST(SpeakerSync, ADriftWithinASoundIsCorrectedInTheSilenceAfter) {
   sync.part({static_cast<device::Time>(start), static_cast<device::Time>(s(1)), 156});
   double position = 0;
   double error_at_end = 0, largest = 0;
-  for (double t = 0; t < 1.5; t += 0.005) {
+  for (double t = 0; t < 1.5; t += kSeconds) {
     const double target = start + s(t);
     const SpeakerSync::Step step = sync.check(position, target, kBlock);
     if (step.start) position = static_cast<double>(*step.start);
@@ -137,8 +141,8 @@ TEST(SpeakerSync, JitteryCallbacksDoNotMakeItShift) {
     position += step.shift + kBlock;
   }
   // The start took one early callback's word for the time: that is corrected,
-  // soon, and nothing after it.
-  EXPECT_LE(moved, s(0.0035));
+  // soon (overshooting by a swing of the smoothing at most), and nothing after it.
+  EXPECT_LE(moved, s(0.004));
   EXPECT_LT(last_shift, 100);
 }
 
@@ -149,7 +153,7 @@ TEST(SpeakerSync, AToneAboutToStartIsNotQuiet) {
   ASSERT_TRUE(sync.check(0, s(100), kBlock).start);
   sync.part({static_cast<device::Time>(s(100.02)), static_cast<device::Time>(s(0.3)), 300});
   double position = s(100);
-  for (double t = 0.005; t < 0.3; t += 0.005) {
+  for (double t = kSeconds; t < 0.3; t += kSeconds) {
     position += kBlock * 0.99;
     const double shift = sync.check(position, s(100) + s(t), kBlock).shift;
     EXPECT_LE(std::fabs(shift), SpeakerSync::kToneRatio * kBlock + 1) << t;

@@ -16,7 +16,7 @@ namespace tumblex::host {
 // renders the synthesiser a fixed latency behind that timeline.
 class SpeakerOutput {
  public:
-  static constexpr int kBlock = 240;     // samples per callback: 5 ms
+  static constexpr int kBlock = 1024;    // samples per callback: 21 ms
   static constexpr double kDrain = 0.5;  // s
 
   SpeakerOutput() = default;

@@ -17,7 +17,7 @@ namespace tumblex::host {
 // the next edges of the wave and nothing else. Positions are in timer periods.
 class SpeakerSync {
  public:
-  static constexpr double kLatency = 0.025;      // s behind the timeline
+  static constexpr double kLatency = 0.040;      // s behind the timeline
   static constexpr double kQuietDrift = 0.0015;  // s: corrected in a quiet stretch
   static constexpr double kQuietRatio = 0.1;     // of each quiet block, at most
   static constexpr double kToneDrift = 0.003;    // s: corrected within a sound
@@ -32,8 +32,9 @@ class SpeakerSync {
   static constexpr double kJump = 0.250;  // s: the timeline jumped; follow at once
   // A tone's last band-limited step settles this long after its end, s.
   static constexpr double kSettle = 0.001;
-  // Each block's drift weighs this much in the smoothed drift (callbacks jitter).
-  static constexpr double kSmoothing = 0.1;
+  // s: the smoothed drift follows the blocks' drifts over about this long
+  // (callbacks jitter), however long a block is.
+  static constexpr double kSmoothing = 0.0475;
 
   // What to do before rendering a block: start the speaker at `start` (the first
   // block), or shift it along the timeline by `shift` periods.
