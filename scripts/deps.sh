@@ -20,6 +20,7 @@ windows=(cmake make g++ python3 libpng-dev libcli11-dev g++-mingw-w64-x86-64-pos
 # commands are missing are Debian's installed.
 # Measuring speed (docs/performance.md): instruction counts and start-up times.
 bench=("${build[@]}" valgrind hyperfine)
+bench+=(pulseaudio)  # the desktop bench's --audio pulse: a sound server with a null sink
 command -v node >/dev/null && command -v npm >/dev/null || web+=(nodejs npm)
 
 case "${1:-build}" in
