@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <bit>
 #include <iterator>
 
 #include "device/halt.hpp"
@@ -169,7 +170,8 @@ inline __m128i below(__m128i v, int limit) {
   const __m128i two = _mm_set1_epi32(2);
   __m128i ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(bx, ax), two),
                              _mm_cmpeq_epi32(_mm_sub_epi32(by, ay), two));
-  ok = _mm_and_si128(ok, _mm_and_si128(below(ax, kScreenWidth - 2), below(ay, kScreenHeight - 2)));
+  // The box and the pixel after each of its rows on the screen's row.
+  ok = _mm_and_si128(ok, _mm_and_si128(below(ax, kScreenWidth - 3), below(ay, kScreenHeight - 2)));
   ok = _mm_and_si128(ok, _mm_and_si128(below(dx, kScreenWidth), below(dy, kScreenHeight)));
   // A negative coordinate has its sign bit set.
   const __m128i any_negative = _mm_or_si128(_mm_or_si128(ax, ay), _mm_or_si128(dx, dy));
@@ -184,7 +186,7 @@ inline __m128i below(__m128i v, int limit) {
 void find_quick_box(const BoxesWithDots& run, std::size_t i, QuickBoxes& q) {
   const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
   const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
-  if (bx - ax == 2 && by - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 2 &&
+  if (bx - ax == 2 && by - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 3 &&
       static_cast<unsigned>(ay) < kScreenHeight - 2 && on_screen(dx, dy)) {
     q.box_at[i] = ay * kScreenWidth + ax;
     q.dot_at[i] = dy * kScreenWidth + dx;
@@ -222,9 +224,19 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
   const std::size_t n = std::min(run.count, BoxesWithDots::kCapacity);
   QuickBoxes q;
   find_quick_boxes(run, n, q);
-  auto quick_box = [&](std::size_t i) {  // three rows of three, then the dot
+  // Three rows of three, then the dot. Stores are what a frame waits for, so
+  // each row is one 4-byte store of the three pixels and the fourth as it was.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  constexpr std::uint32_t kFourth = kLittle ? 0xFF000000u : 0x000000FFu;
+  const std::uint32_t box3 = (kLittle ? 0x00010101u : 0x01010100u) * box_colour;
+  auto quick_box = [&](std::size_t i) {
     std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
-    for (int row = 0; row < 3; ++row, dst += kScreenWidth) dst[0] = dst[1] = dst[2] = box_colour;
+    for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
+      std::uint32_t word;
+      std::memcpy(&word, dst, sizeof word);
+      word = (word & kFourth) | box3;
+      std::memcpy(dst, &word, sizeof word);
+    }
     pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
   };
   auto any_box = [&](std::size_t i) {
@@ -262,6 +274,13 @@ Image Display::capture(float x1, float y1, float x2, float y2) const {
   for (int y = 0; y < image.height; ++y)
     std::memcpy(&image.pixels[static_cast<std::size_t>(y * image.width)],
                 &pixels_[(top + y) * kScreenWidth + left], static_cast<std::size_t>(image.width));
+  if (image.width <= 16) {
+    image.rows16.assign(static_cast<std::size_t>(image.height * 16), 0);
+    for (int y = 0; y < image.height; ++y)
+      std::memcpy(&image.rows16[static_cast<std::size_t>(y * 16)],
+                  &image.pixels[static_cast<std::size_t>(y * image.width)],
+                  static_cast<std::size_t>(image.width));
+  }
   return image;
 }
 
@@ -270,6 +289,21 @@ void Display::draw_xor(float x, float y, const Image& image) {
   if (image.width <= 0 || image.height <= 0) return;
   if (!on_screen(left, top) || !on_screen(left + image.width - 1, top + image.height - 1))
     illegal_function_call();
+#if defined(__SSE2__)
+  // A row of up to 16 at a time, where 16 bytes from the last row's start are
+  // still on the screen.
+  if (image.rows16.size() == static_cast<std::size_t>(image.height) * 16 &&
+      (top + image.height - 1) * kScreenWidth + left + 16 <= kScreenWidth * kScreenHeight) {
+    std::uint8_t* dst = &pixels_[static_cast<std::size_t>(top * kScreenWidth + left)];
+    const auto* src = reinterpret_cast<const __m128i*>(image.rows16.data());
+    for (int row = 0; row < image.height; ++row, dst += kScreenWidth) {
+      auto* at = reinterpret_cast<__m128i*>(dst);
+      _mm_storeu_si128(at, _mm_xor_si128(_mm_loadu_si128(at), _mm_loadu_si128(src + row)));
+    }
+    touch();
+    return;
+  }
+#endif
   const std::uint8_t* src = image.pixels.data();
   for (int row = 0; row < image.height; ++row) {
     std::uint8_t* dst = &pixels_[(top + row) * kScreenWidth + left];

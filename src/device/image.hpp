@@ -9,6 +9,10 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
+  // The same rows, each padded with zeros to 16 bytes, for images up to 16
+  // wide (empty otherwise): XOR with a whole padded row leaves the pixels
+  // beside the image as they are.
+  std::vector<std::uint8_t> rows16;
 
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };

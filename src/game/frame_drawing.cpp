@@ -30,8 +30,8 @@ void Game::draw_star_layer(StarLayer& layer, float speed) {
   }
   machine_.fill_boxes_with_dots(boxes, kBlack, kWhite);
   for (auto& star : layer) {
-    star.y = star.y + speed;
-    if (star.y >= kStarWrapLimit) star.y = kStarWrapTo;
+    const float y = star.y + speed;  // a select, so that four stars move a step
+    star.y = y >= kStarWrapLimit ? kStarWrapTo : y;
   }
 }
 
