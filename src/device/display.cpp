@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <bit>
 #include <iterator>
 
+#include "device/bit_cast.hpp"
 #include "device/halt.hpp"
 #include "device/rounding.hpp"
 
@@ -41,18 +42,35 @@ inline void fill_short(std::uint8_t* dst, int width, std::uint8_t colour) {
   }
 }
 
+#if !defined(__SSE2__)
+// For each glyph row, its eight pixels as 0x00 / 0xFF bytes in memory order, so
+// a cell row is painted with one 8-byte store.
+constexpr std::array<std::uint64_t, 256> make_row_masks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (unsigned x = 0; x < 8; ++x) bytes[x] = (bits & (0x80u >> x)) ? 0xFF : 0x00;
+    masks[bits] = device::bit_cast<std::uint64_t>(bytes);
+  }
+  return masks;
+}
+constexpr auto kRowMasks = make_row_masks();
+#endif
+
 }  // namespace
 
 void Display::set_mode() {
   if (mode_set_) return;
   mode_set_ = true;
   pixels_.fill(0);
+  remembered_.forget_all();
   colour_ = 15;
   touch();
 }
 
 void Display::clear() {
   pixels_.fill(0);
+  remembered_.forget_all();
   touch();
 }
 
@@ -60,6 +78,7 @@ void Display::set_pixel(float x, float y, int c) {
   const auto [px, py, unused_c, unused_d] = round4_half_even(x, y, 0, 0);
   if (!on_screen(px, py)) return;
   pixels_[py * kScreenWidth + px] = static_cast<std::uint8_t>(resolve(c));
+  remembered_.forget(px, py, px, py);
   touch();
 }
 
@@ -68,28 +87,29 @@ void Display::line(float x1, float y1, float x2, float y2, int c) {
   int bx = round_half_even(x2), by = round_half_even(y2);
   const auto colour = static_cast<std::uint8_t>(resolve(c));
   touch();
-  if (ax == bx) {  // vertical: clip the span, then walk it
+  if (ax == bx) {  // vertical: clip the span, then draw what is not there yet
     if (ax < 0 || ax >= kScreenWidth) return;
     const int top = std::max(std::min(ay, by), 0);
     const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
-    // A wall line: one byte in each of up to 200 rows, four rows a step.
-    std::uint8_t* dst = &pixels_[static_cast<std::size_t>(top * kScreenWidth + ax)];
-    int rows = bottom - top + 1;
-    for (; rows >= 4; rows -= 4, dst += 4 * kScreenWidth) {
-      dst[0] = colour;
-      dst[kScreenWidth] = colour;
-      dst[2 * kScreenWidth] = colour;
-      dst[3 * kScreenWidth] = colour;
-    }
-    for (; rows > 0; --rows, dst += kScreenWidth) *dst = colour;
+    if (top <= bottom) draw_column(ax, top, bottom, colour);
     return;
   }
   if (ay == by) {
     if (ay < 0 || ay >= kScreenHeight) return;
     const int left = std::max(std::min(ax, bx), 0);
     const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
-    if (left <= right) std::memset(&pixels_[ay * kScreenWidth + left], colour, right - left + 1);
+    if (left > right) return;
+    std::memset(&pixels_[ay * kScreenWidth + left], colour, right - left + 1);
+    remembered_.forget(left, ay, right, ay);
     return;
+  }
+  {  // what the line may cover
+    const int left = std::max(std::min(ax, bx), 0),
+              right = std::min(std::max(ax, bx), kScreenWidth - 1);
+    const int top = std::max(std::min(ay, by), 0),
+              bottom = std::min(std::max(ay, by), kScreenHeight - 1);
+    if (left > right || top > bottom) return;
+    remembered_.forget(left, top, right, bottom);
   }
   // Bresenham, skipping the points that fall off the screen.
   const int dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
@@ -110,12 +130,29 @@ void Display::line(float x1, float y1, float x2, float y2, int c) {
   }
 }
 
+// A wall line: the rows not known to hold its colour already, one byte in each.
+void Display::draw_column(int x, int top, int bottom, std::uint8_t colour) {
+  RememberedColumns::Column& column = remembered_.column(x, colour);
+  std::uint8_t* const base = &pixels_[static_cast<std::size_t>(x)];
+  for (int word = top >> 6; word <= bottom >> 6; ++word) {
+    auto& standing = column.standing[static_cast<std::size_t>(word)];
+    const std::uint64_t span = RememberedColumns::row_span(word, top, bottom);
+    std::uint64_t missing = span & ~standing;
+    standing |= span;
+    if (missing == 0) continue;
+    for (; missing != 0; missing &= missing - 1)
+      base[static_cast<std::size_t>((word * 64 + std::countr_zero(missing)) * kScreenWidth)] =
+          colour;
+  }
+}
+
 bool Display::fill_rounded_box(int ax, int ay, int bx, int by, std::uint8_t colour) {
   const int left = std::max(std::min(ax, bx), 0);
   const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
   const int top = std::max(std::min(ay, by), 0);
   const int bottom = std::min(std::max(ay, by), kScreenHeight - 1);
   if (left > right || top > bottom) return false;
+  remembered_.forget(left, top, right, bottom);
   const int width = right - left + 1;
   std::uint8_t* dst = &pixels_[top * kScreenWidth + left];
   if (width <= 16) {
@@ -140,6 +177,14 @@ namespace {
 struct QuickBoxes {
   std::array<std::int32_t, BoxesWithDots::kCapacity> box_at, dot_at;
   std::uint64_t quick = 0;
+  // A bit for each quick box that covers something the display remembers.
+  std::uint64_t covers_remembered = 0;
+};
+
+// The columns of the remembered vertical lines, which a quick box may cover.
+struct Remembered {
+  explicit Remembered(const RememberedColumns& r) : x{r.x(0), r.x(1)} {}
+  int x[RememberedColumns::kColumns];
 };
 
 #if defined(__SSE2__)
@@ -157,7 +202,8 @@ inline __m128i below(__m128i v, int limit) {
 [[gnu::always_inline]] inline void find_quick_boxes4(const float* x1, const float* y1,
                                                      const float* x2, const float* y2,
                                                      const float* dot_x, const float* dot_y,
-                                                     std::size_t i, QuickBoxes& q) {
+                                                     std::size_t i, const Remembered& remembered,
+                                                     QuickBoxes& q) {
   // Rounded as round_half_even would, but unclamped: a coordinate that is not
   // a number or too large for an int becomes INT_MIN, which fails the test
   // below, and a quick box's coordinates all are within the screen.
@@ -181,9 +227,20 @@ inline __m128i below(__m128i v, int limit) {
   _mm_store_si128(reinterpret_cast<__m128i*>(&q.box_at[i]), screen_offset(ax, ay));
   _mm_store_si128(reinterpret_cast<__m128i*>(&q.dot_at[i]), screen_offset(dx, dy));
   q.quick |= static_cast<std::uint64_t>(quick) << i;
+  // A quick box covers columns ax..ax + 2, its dot among them: x - ax is 0, 1
+  // or 2, an unsigned comparison made signed by moving both sides by 2^31.
+  static_assert(RememberedColumns::kColumns == 2);
+  const __m128i bias = _mm_set1_epi32(INT32_MIN);
+  const __m128i ax_biased = _mm_add_epi32(ax, bias);
+  const __m128i limit = _mm_set1_epi32(INT32_MIN + 3);
+  const __m128i covers = _mm_or_si128(
+      _mm_cmpgt_epi32(limit, _mm_sub_epi32(_mm_set1_epi32(remembered.x[0]), ax_biased)),
+      _mm_cmpgt_epi32(limit, _mm_sub_epi32(_mm_set1_epi32(remembered.x[1]), ax_biased)));
+  q.covers_remembered |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(covers))) << i;
 }
 #else
-void find_quick_box(const BoxesWithDots& run, std::size_t i, QuickBoxes& q) {
+void find_quick_box(const BoxesWithDots& run, std::size_t i, const Remembered& remembered,
+                    QuickBoxes& q) {
   const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
   const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
   if (bx - ax == 2 && by - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 3 &&
@@ -191,16 +248,20 @@ void find_quick_box(const BoxesWithDots& run, std::size_t i, QuickBoxes& q) {
     q.box_at[i] = ay * kScreenWidth + ax;
     q.dot_at[i] = dy * kScreenWidth + dx;
     q.quick |= std::uint64_t{1} << i;
+    bool covers = false;
+    for (int x : remembered.x) covers = covers || (x >= ax && x <= ax + 2);
+    if (covers) q.covers_remembered |= std::uint64_t{1} << i;
   }
 }
 #endif
 
-void find_quick_boxes(const BoxesWithDots& run, std::size_t n, QuickBoxes& q) {
+void find_quick_boxes(const BoxesWithDots& run, std::size_t n, const Remembered& remembered,
+                      QuickBoxes& q) {
 #if defined(__SSE2__)
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4)
     find_quick_boxes4(&run.x1[i], &run.y1[i], &run.x2[i], &run.y2[i], &run.dot_x[i], &run.dot_y[i],
-                      i, q);
+                      i, remembered, q);
   if (i < n) {  // the last one to three; the lanes after them, not numbers, are never quick
     alignas(16) float rest[6][4];
     for (auto& coordinate : rest) std::fill(std::begin(coordinate), std::end(coordinate), NAN);
@@ -209,10 +270,10 @@ void find_quick_boxes(const BoxesWithDots& run, std::size_t n, QuickBoxes& q) {
       rest[2][k] = run.x2[i + k], rest[3][k] = run.y2[i + k];
       rest[4][k] = run.dot_x[i + k], rest[5][k] = run.dot_y[i + k];
     }
-    find_quick_boxes4(rest[0], rest[1], rest[2], rest[3], rest[4], rest[5], i, q);
+    find_quick_boxes4(rest[0], rest[1], rest[2], rest[3], rest[4], rest[5], i, remembered, q);
   }
 #else
-  for (std::size_t i = 0; i < n; ++i) find_quick_box(run, i, q);
+  for (std::size_t i = 0; i < n; ++i) find_quick_box(run, i, remembered, q);
 #endif
 }
 
@@ -223,7 +284,13 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
   const auto dot_colour = static_cast<std::uint8_t>(resolve(dot_c));
   const std::size_t n = std::min(run.count, BoxesWithDots::kCapacity);
   QuickBoxes q;
-  find_quick_boxes(run, n, q);
+  find_quick_boxes(run, n, Remembered(remembered_), q);
+  // Quick boxes over remembered drawing forget it (the others do as they are drawn).
+  for (std::uint64_t covers = q.covers_remembered & q.quick; covers != 0; covers &= covers - 1) {
+    const auto at = q.box_at[static_cast<std::size_t>(std::countr_zero(covers))];
+    const int ax = at % kScreenWidth, ay = at / kScreenWidth;
+    remembered_.forget(ax, ay, ax + 2, ay + 2);
+  }
   // Three rows of three, then the dot. Stores are what a frame waits for, so
   // each row is one 4-byte store of the three pixels and the fourth as it was.
   constexpr bool kLittle = std::endian::native == std::endian::little;
@@ -247,7 +314,9 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
     const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
     fill_rounded_box(ax, ay, bx, by, box_colour);
     const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
-    if (on_screen(dx, dy)) pixels_[dy * kScreenWidth + dx] = dot_colour;
+    if (!on_screen(dx, dy)) return;
+    pixels_[dy * kScreenWidth + dx] = dot_colour;
+    remembered_.forget(dx, dy, dx, dy);
   };
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -259,6 +328,51 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
   }
   for (; i < n; ++i) any_box(i);
   if (n > 0) touch();
+}
+
+void Display::draw_cells(int x0, int y0, std::string_view chars, std::uint8_t ink_colour) {
+  if (chars.empty()) return;
+  remembered_.forget(x0, y0, x0 + 8 * static_cast<int>(chars.size()) - 1, y0 + 7);
+  for (const char ch : chars) {
+    const Glyph& glyph = font_8x8()[static_cast<unsigned char>(ch)];
+#if defined(__SSE2__)
+    // Two cell rows a register: each glyph byte spread over eight bytes, each
+    // byte keeping its own bit (the leftmost pixel is the high bit), then the ink.
+    const __m128i ink = _mm_set1_epi8(static_cast<char>(ink_colour));
+    const __m128i bit = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m128i g = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph.data()));
+    g = _mm_unpacklo_epi8(g, g);
+    const __m128i rows03 = _mm_unpacklo_epi16(g, g), rows47 = _mm_unpackhi_epi16(g, g);
+    const __m128i pairs[4] = {
+        _mm_unpacklo_epi32(rows03, rows03), _mm_unpackhi_epi32(rows03, rows03),
+        _mm_unpacklo_epi32(rows47, rows47), _mm_unpackhi_epi32(rows47, rows47)};
+    for (int pair = 0; pair < 4; ++pair) {
+      const __m128i pixels =
+          _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(pairs[pair], bit), bit), ink);
+      std::uint8_t* top = &pixels_[static_cast<std::size_t>((y0 + 2 * pair) * kScreenWidth + x0)];
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(top), pixels);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(top + kScreenWidth),
+                       _mm_unpackhi_epi64(pixels, pixels));
+    }
+#else
+    const std::uint64_t ink = std::uint64_t{0x0101010101010101} * ink_colour;
+    for (int y = 0; y < 8; ++y) {
+      const std::uint64_t row = kRowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
+      std::memcpy(&pixels_[static_cast<std::size_t>((y0 + y) * kScreenWidth + x0)], &row,
+                  sizeof row);
+    }
+#endif
+    x0 += 8;
+  }
+}
+
+void Display::scroll_up(int rows, int by) {
+  std::memmove(pixels_.data(), pixels_.data() + by * kScreenWidth,
+               static_cast<std::size_t>((rows - by) * kScreenWidth));
+  std::memset(pixels_.data() + (rows - by) * kScreenWidth, 0,
+              static_cast<std::size_t>(by * kScreenWidth));
+  remembered_.forget_all();
+  touch();
 }
 
 Image Display::capture(float x1, float y1, float x2, float y2) const {
@@ -289,6 +403,7 @@ void Display::draw_xor(float x, float y, const Image& image) {
   if (image.width <= 0 || image.height <= 0) return;
   if (!on_screen(left, top) || !on_screen(left + image.width - 1, top + image.height - 1))
     illegal_function_call();
+  remembered_.forget(left, top, left + image.width - 1, top + image.height - 1);
 #if defined(__SSE2__)
   // A row of up to 16 at a time, where 16 bytes from the last row's start are
   // still on the screen.

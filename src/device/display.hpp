@@ -2,8 +2,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "device/font.hpp"
 #include "device/image.hpp"
+#include "device/remembered_columns.hpp"
 
 namespace tumblex::device {
 
@@ -44,9 +47,15 @@ class Display {
   // Each pixel becomes screen XOR image; an image not wholly on the screen is an illegal call.
   void draw_xor(float x, float y, const Image& image);
 
-  // Direct cell access for the text grid.
-  std::uint8_t* row(int y) { return pixels_.data() + y * kScreenWidth; }
+  // The text grid's cells: the 8 x 8 cells of one row from the one whose
+  // top-left pixel is (x0, y0) on, multiples of 8, each painted with the glyph
+  // of its character in `ink` on black. The row must hold them.
+  void draw_cells(int x0, int y0, std::string_view chars, std::uint8_t ink);
+  // The rows 0..rows-1 move up by `by` rows; the `by` rows below them become black.
+  void scroll_up(int rows, int by);
   void touch() { ++revision_; }
+  // The display draws everything again, even what it knows stands on the screen.
+  void forget_what_stands() { remembered_.forget_all(); }
 
   const Pixels& pixels() const { return pixels_; }
   std::uint8_t at(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
@@ -58,8 +67,11 @@ class Display {
   int resolve(int c) const { return c == kCurrentColour ? colour_ : (c & 0xFF); }
   // A box between rounded corners, clipped; false when nothing of it is on the screen.
   bool fill_rounded_box(int ax, int ay, int bx, int by, std::uint8_t colour);
+  // Rows top..bottom of column x, on the screen.
+  void draw_column(int x, int top, int bottom, std::uint8_t colour);
 
   Pixels pixels_{};
+  RememberedColumns remembered_;
   int colour_ = 15;
   bool mode_set_ = false;
   std::uint64_t revision_ = 0;

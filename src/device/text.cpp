@@ -1,14 +1,11 @@
 #include "device/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "device/bit_cast.hpp"
 #include "device/font.hpp"
 #include "device/halt.hpp"
 
@@ -29,66 +26,22 @@ void TextGrid::next_row() {
   // Scroll rows 1..24 up by one cell row; the new bottom row is blank.
   constexpr int kCell = 8;
   constexpr int kScrolled = (kPrintRows - 1) * kCell;
-  std::memmove(display_.row(0), display_.row(kCell), kScrolled * kScreenWidth);
-  std::memset(display_.row(kScrolled), 0, kCell * kScreenWidth);
-  display_.touch();
-}
-
-namespace {
-
-#if !defined(__SSE2__)
-// For each glyph row, its eight pixels as 0x00 / 0xFF bytes in memory order, so
-// a cell row is painted with one 8-byte store.
-constexpr std::array<std::uint64_t, 256> make_row_masks() {
-  std::array<std::uint64_t, 256> masks{};
-  for (unsigned bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, 8> bytes{};
-    for (unsigned x = 0; x < 8; ++x) bytes[x] = (bits & (0x80u >> x)) ? 0xFF : 0x00;
-    masks[bits] = device::bit_cast<std::uint64_t>(bytes);
-  }
-  return masks;
-}
-constexpr auto kRowMasks = make_row_masks();
-#endif
-
-}  // namespace
-
-void TextGrid::put_char(unsigned char ch) {
-  if (column_ > kTextColumns) next_row();
-  const Glyph& glyph = font_8x8()[ch];
-  const int x0 = (column_ - 1) * 8;
-  const int y0 = (row_ - 1) * 8;
-#if defined(__SSE2__)
-  // Two cell rows a register: each glyph byte spread over eight bytes, each
-  // byte keeping its own bit (the leftmost pixel is the high bit), then the ink.
-  const __m128i ink = _mm_set1_epi8(static_cast<char>(display_.colour()));
-  const __m128i bit = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-  __m128i g = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph.data()));
-  g = _mm_unpacklo_epi8(g, g);
-  const __m128i rows03 = _mm_unpacklo_epi16(g, g), rows47 = _mm_unpackhi_epi16(g, g);
-  const __m128i pairs[4] = {_mm_unpacklo_epi32(rows03, rows03), _mm_unpackhi_epi32(rows03, rows03),
-                            _mm_unpacklo_epi32(rows47, rows47), _mm_unpackhi_epi32(rows47, rows47)};
-  for (int pair = 0; pair < 4; ++pair) {
-    const __m128i pixels = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(pairs[pair], bit), bit), ink);
-    std::uint8_t* top = display_.row(y0 + 2 * pair) + x0;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(top), pixels);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(top + kScreenWidth),
-                     _mm_unpackhi_epi64(pixels, pixels));
-  }
-#else
-  const std::uint64_t ink = std::uint64_t{0x0101010101010101} * display_.colour();
-  for (int y = 0; y < 8; ++y) {
-    const std::uint64_t row = kRowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
-    std::memcpy(display_.row(y0 + y) + x0, &row, sizeof row);
-  }
-#endif
-  ++column_;
+  display_.scroll_up(kScrolled + kCell, kCell);
 }
 
 void TextGrid::print(std::string_view text, bool newline) {
   const auto columns_left = static_cast<std::size_t>(kTextColumns + 1 - column_);
   if (text.size() > columns_left && column_ > 1) next_row();
-  for (char ch : text) put_char(static_cast<unsigned char>(ch));
+  // As much of the text as the row holds at a time, then on at the next row.
+  while (!text.empty()) {
+    if (column_ > kTextColumns) next_row();
+    const std::size_t n =
+        std::min(text.size(), static_cast<std::size_t>(kTextColumns + 1 - column_));
+    display_.draw_cells((column_ - 1) * 8, (row_ - 1) * 8, text.substr(0, n),
+                        static_cast<std::uint8_t>(display_.colour()));
+    column_ += static_cast<int>(n);
+    text.remove_prefix(n);
+  }
   if (newline) next_row();
   display_.touch();
 }

@@ -25,7 +25,6 @@ class TextGrid {
 
  private:
   void next_row();
-  void put_char(unsigned char ch);
 
   Display& display_;
   int row_ = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "device/display.hpp"
 #include "device/halt.hpp"
 #include "device/palette.hpp"
+#include "device/text.hpp"
 
 namespace tumblex::device {
 namespace {
@@ -187,6 +189,73 @@ TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
       got.fill_boxes_with_dots(run, box_c, 15 + 256 * (round % 2));
     }
     ASSERT_EQ(got.pixels(), want.pixels()) << "round " << round;
+  }
+}
+
+// The display leaves out the stores of vertical lines drawn again over rows
+// that still hold them; whatever was drawn between, the picture is the one a
+// display that remembers nothing draws.
+TEST(Display, RememberedLinesNeverChangeThePicture) {
+  std::mt19937 gen(11);
+  auto coin = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+  // Near the lines' columns most of the time, anywhere now and then.
+  const float columns[] = {40, 300, 41.5f, 0, 319};
+  auto near_x = [&] {
+    return coin(4) == 0 ? static_cast<float>(coin(340)) - 10
+                        : columns[coin(5)] + static_cast<float>(coin(7)) - 3 + 0.5f * coin(2);
+  };
+  auto any_y = [&] { return static_cast<float>(coin(230)) - 15; };
+  Display got, want;
+  TextGrid got_text(got), want_text(want);
+  got.set_mode();
+  want.set_mode();
+  Display sprite;
+  sprite.set_mode();
+  sprite.line(0, 0, 9, 7, 5);
+  const Image image = sprite.capture(0, 0, 9, 7);
+  for (int step = 0; step < 20000; ++step) {
+    want.forget_what_stands();
+    const int op = coin(12);
+    const int colour = coin(3) == 0 ? Display::kCurrentColour : 15 * coin(2) + coin(2);
+    auto both = [&](auto&& draw) { draw(got, got_text), draw(want, want_text); };
+    if (op <= 3) {  // the walls, again and again, now and then in another colour
+      const float x = columns[coin(3)], y1 = coin(3) == 0 ? any_y() : 1,
+                  y2 = coin(3) == 0 ? any_y() : 200;
+      both([&](Display& d, TextGrid&) { d.line(x, y1, x, y2, op == 3 ? colour : 15); });
+    } else if (op == 4) {
+      const float x1 = near_x(), x2 = near_x(), y1 = any_y(), y2 = coin(2) ? y1 : any_y();
+      both([&](Display& d, TextGrid&) { d.line(x1, y1, x2, y2, colour); });
+    } else if (op == 5) {
+      const float x = near_x(), y = any_y(), w = static_cast<float>(coin(14));
+      const float h = static_cast<float>(coin(3));
+      both([&](Display& d, TextGrid&) { d.fill_box(x, y, x + w, y + h, colour); });
+    } else if (op == 6) {
+      BoxesWithDots run;
+      run.count = static_cast<std::size_t>(1 + coin(50));
+      for (std::size_t i = 0; i < run.count; ++i) {
+        const float x = near_x(), y = any_y();
+        run.x1[i] = x - 1, run.y1[i] = y - 1, run.x2[i] = x + 1, run.y2[i] = y + 1;
+        run.dot_x[i] = x, run.dot_y[i] = y;
+      }
+      both([&](Display& d, TextGrid&) { d.fill_boxes_with_dots(run, 0, 15); });
+    } else if (op == 7) {
+      const float x = near_x(), y = any_y();
+      both([&](Display& d, TextGrid&) { d.set_pixel(x, y, colour); });
+    } else if (op == 8) {
+      const float x = std::clamp(near_x(), 0.0f, 310.0f), y = static_cast<float>(coin(193));
+      both([&](Display& d, TextGrid&) { d.draw_xor(x, y, image); });
+    } else if (op == 9) {  // text over the walls, sometimes scrolling the screen up
+      const int row = coin(4) == 0 ? 24 : 1 + coin(3), column = 1 + coin(40);
+      const bool newline = coin(3) == 0;
+      both([&](Display& d, TextGrid& t) {
+        d.set_colour(colour == Display::kCurrentColour ? 14 : colour);
+        t.locate(row, column);
+        t.print("Score: 10 ", newline);
+      });
+    } else if (op == 10 && coin(20) == 0) {
+      both([&](Display& d, TextGrid&) { d.clear(); });
+    }
+    ASSERT_EQ(got.pixels(), want.pixels()) << "step " << step << ", drawing " << op;
   }
 }
 
