@@ -8,7 +8,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "device/bit_cast.hpp"
 #include "device/halt.hpp"
 #include "device/rounding.hpp"
 
@@ -41,21 +40,6 @@ inline void fill_short(std::uint8_t* dst, int width, std::uint8_t colour) {
     *dst = colour;
   }
 }
-
-#if !defined(__SSE2__)
-// For each glyph row, its eight pixels as 0x00 / 0xFF bytes in memory order, so
-// a cell row is painted with one 8-byte store.
-constexpr std::array<std::uint64_t, 256> make_row_masks() {
-  std::array<std::uint64_t, 256> masks{};
-  for (unsigned bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, 8> bytes{};
-    for (unsigned x = 0; x < 8; ++x) bytes[x] = (bits & (0x80u >> x)) ? 0xFF : 0x00;
-    masks[bits] = device::bit_cast<std::uint64_t>(bytes);
-  }
-  return masks;
-}
-constexpr auto kRowMasks = make_row_masks();
-#endif
 
 }  // namespace
 
@@ -333,36 +317,33 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
 void Display::draw_cells(int x0, int y0, std::string_view chars, std::uint8_t ink_colour) {
   if (chars.empty()) return;
   remembered_.forget(x0, y0, x0 + 8 * static_cast<int>(chars.size()) - 1, y0 + 7);
-  for (const char ch : chars) {
-    const Glyph& glyph = font_8x8()[static_cast<unsigned char>(ch)];
+  const auto& glyphs = font_8x8_pixels();
 #if defined(__SSE2__)
-    // Two cell rows a register: each glyph byte spread over eight bytes, each
-    // byte keeping its own bit (the leftmost pixel is the high bit), then the ink.
-    const __m128i ink = _mm_set1_epi8(static_cast<char>(ink_colour));
-    const __m128i bit = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m128i g = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph.data()));
-    g = _mm_unpacklo_epi8(g, g);
-    const __m128i rows03 = _mm_unpacklo_epi16(g, g), rows47 = _mm_unpackhi_epi16(g, g);
-    const __m128i pairs[4] = {
-        _mm_unpacklo_epi32(rows03, rows03), _mm_unpackhi_epi32(rows03, rows03),
-        _mm_unpacklo_epi32(rows47, rows47), _mm_unpackhi_epi32(rows47, rows47)};
-    for (int pair = 0; pair < 4; ++pair) {
-      const __m128i pixels =
-          _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(pairs[pair], bit), bit), ink);
-      std::uint8_t* top = &pixels_[static_cast<std::size_t>((y0 + 2 * pair) * kScreenWidth + x0)];
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(top), pixels);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(top + kScreenWidth),
-                       _mm_unpackhi_epi64(pixels, pixels));
+  const __m128i ink = _mm_set1_epi8(static_cast<char>(ink_colour));
+#else
+  const std::uint64_t ink = std::uint64_t{0x0101010101010101} * ink_colour;
+#endif
+  std::uint8_t* cell = &pixels_[static_cast<std::size_t>(y0 * kScreenWidth + x0)];
+  for (const char ch : chars) {
+    const std::uint8_t* mask = glyphs[static_cast<unsigned char>(ch)].pixels.data();
+    std::uint8_t* dst = cell;
+#if defined(__SSE2__)
+    for (int pair = 0; pair < 4; ++pair, mask += 16, dst += 2 * kScreenWidth) {
+      const __m128i rows =
+          _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(mask)), ink);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), rows);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + kScreenWidth),
+                       _mm_unpackhi_epi64(rows, rows));
     }
 #else
-    const std::uint64_t ink = std::uint64_t{0x0101010101010101} * ink_colour;
-    for (int y = 0; y < 8; ++y) {
-      const std::uint64_t row = kRowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
-      std::memcpy(&pixels_[static_cast<std::size_t>((y0 + y) * kScreenWidth + x0)], &row,
-                  sizeof row);
+    for (int y = 0; y < 8; ++y, mask += 8, dst += kScreenWidth) {
+      std::uint64_t row;
+      std::memcpy(&row, mask, sizeof row);
+      row &= ink;
+      std::memcpy(dst, &row, sizeof row);
     }
 #endif
-    x0 += 8;
+    cell += 8;
   }
 }
 

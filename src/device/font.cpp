@@ -818,7 +818,22 @@ consteval std::array<Glyph, 256> build_font() {
   return table;
 }
 
+constexpr std::array<GlyphPixels, 256> build_pixels() {
+  const std::array<Glyph, 256> font = build_font();
+  std::array<GlyphPixels, 256> table{};
+  for (std::size_t ch = 0; ch < 256; ++ch)
+    for (std::size_t y = 0; y < 8; ++y)
+      for (std::size_t x = 0; x < 8; ++x)
+        table[ch].pixels[y * 8 + x] = (font[ch][y] & (0x80u >> x)) ? 0xFF : 0x00;
+  return table;
+}
+
 }  // namespace
+
+const std::array<GlyphPixels, 256>& font_8x8_pixels() {
+  static constexpr std::array<GlyphPixels, 256> table = build_pixels();
+  return table;
+}
 
 const std::array<Glyph, 256>& font_8x8() {
   // Built entirely at compile time; calling this costs nothing at run time.
