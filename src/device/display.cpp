@@ -41,6 +41,19 @@ inline void fill_short(std::uint8_t* dst, int width, std::uint8_t colour) {
   }
 }
 
+// A row longer than 16: the wall's floor is 261 wide, and a library fill
+// starts slower than these stores take.
+inline void fill_long(std::uint8_t* dst, int width, std::uint8_t colour) {
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(colour));
+  for (int i = 0; i + 16 < width; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), pattern);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + width - 16), pattern);
+#else
+  std::memset(dst, colour, static_cast<std::size_t>(width));
+#endif
+}
+
 }  // namespace
 
 void Display::set_mode() {
@@ -83,7 +96,12 @@ void Display::line(float x1, float y1, float x2, float y2, int c) {
     const int left = std::max(std::min(ax, bx), 0);
     const int right = std::min(std::max(ax, bx), kScreenWidth - 1);
     if (left > right) return;
-    std::memset(&pixels_[ay * kScreenWidth + left], colour, right - left + 1);
+    std::uint8_t* dst = &pixels_[static_cast<std::size_t>(ay * kScreenWidth + left)];
+    if (right - left + 1 <= 16) {
+      fill_short(dst, right - left + 1, colour);
+    } else {
+      fill_long(dst, right - left + 1, colour);
+    }
     remembered_.forget(left, ay, right, ay);
     return;
   }
