@@ -175,9 +175,10 @@ namespace {
 
 // Where each box of a run starts and where its dot goes, as offsets into the
 // screen, and a bit for each box that is 3 x 3, wholly on the screen, with its
-// dot on the screen: the stars' boxes, drawn with a few fixed stores.
+// dot in it: the stars' boxes, drawn with a few fixed stores.
 struct QuickBoxes {
-  std::array<std::int32_t, BoxesWithDots::kCapacity> box_at, dot_at;
+  static constexpr std::size_t kRun = 64;  // boxes looked at together
+  std::array<std::int32_t, kRun> box_at, dot_at;
   std::uint64_t quick = 0;
   // A bit for each quick box that covers something the display remembers.
   std::uint64_t covers_remembered = 0;
@@ -199,30 +200,31 @@ inline __m128i below(__m128i v, int limit) {
   return _mm_cmpgt_epi32(_mm_set1_epi32(limit), v);
 }
 
-// Four boxes from i on, their coordinates at x1[0..3] and so on. Inlined so
-// that its constants are made once for the run.
-[[gnu::always_inline]] inline void find_quick_boxes4(const float* x1, const float* y1,
-                                                     const float* x2, const float* y2,
-                                                     const float* dot_x, const float* dot_y,
+// Four points from i on. Inlined so that its constants are made once for the run.
+[[gnu::always_inline]] inline void find_quick_boxes4(__m128 x, __m128 y, __m128 w, __m128 h,
                                                      std::size_t i, const Remembered& remembered,
                                                      QuickBoxes& q) {
-  // Rounded as round_half_even would, but unclamped: a coordinate that is not
-  // a number or too large for an int becomes INT_MIN, which fails the test
-  // below, and a quick box's coordinates all are within the screen.
-  const __m128i ax = _mm_cvtps_epi32(_mm_load_ps(x1));
-  const __m128i ay = _mm_cvtps_epi32(_mm_load_ps(y1));
-  const __m128i bx = _mm_cvtps_epi32(_mm_load_ps(x2));
-  const __m128i by = _mm_cvtps_epi32(_mm_load_ps(y2));
-  const __m128i dx = _mm_cvtps_epi32(_mm_load_ps(dot_x));
-  const __m128i dy = _mm_cvtps_epi32(_mm_load_ps(dot_y));
+  // The corners are singles, as the sums are. Rounded as round_half_even
+  // would, but unclamped: a coordinate that is not a number or too large for
+  // an int becomes INT_MIN, which fails the test below, and a quick box's
+  // coordinates all are within the screen.
+  const __m128i ax = _mm_cvtps_epi32(_mm_sub_ps(x, w));
+  const __m128i ay = _mm_cvtps_epi32(_mm_sub_ps(y, h));
+  const __m128i bx = _mm_cvtps_epi32(_mm_add_ps(x, w));
+  const __m128i by = _mm_cvtps_epi32(_mm_add_ps(y, h));
+  const __m128i dx = _mm_cvtps_epi32(x);
+  const __m128i dy = _mm_cvtps_epi32(y);
   const __m128i two = _mm_set1_epi32(2);
   __m128i ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(bx, ax), two),
                              _mm_cmpeq_epi32(_mm_sub_epi32(by, ay), two));
   // The box and the pixel after each of its rows on the screen's row.
   ok = _mm_and_si128(ok, _mm_and_si128(below(ax, kScreenWidth - 3), below(ay, kScreenHeight - 2)));
-  ok = _mm_and_si128(ok, _mm_and_si128(below(dx, kScreenWidth), below(dy, kScreenHeight)));
-  // A negative coordinate has its sign bit set.
-  const __m128i any_negative = _mm_or_si128(_mm_or_si128(ax, ay), _mm_or_si128(dx, dy));
+  // The dot inside the box: 0 <= dx - ax <= 2, and the same for y.
+  const __m128i three = _mm_set1_epi32(3);
+  const __m128i ox = _mm_sub_epi32(dx, ax), oy = _mm_sub_epi32(dy, ay);
+  ok = _mm_and_si128(ok, _mm_and_si128(_mm_cmpgt_epi32(three, ox), _mm_cmpgt_epi32(three, oy)));
+  // A negative coordinate or offset has its sign bit set.
+  const __m128i any_negative = _mm_or_si128(_mm_or_si128(ax, ay), _mm_or_si128(ox, oy));
   const int quick =
       _mm_movemask_ps(_mm_castsi128_ps(ok)) & ~_mm_movemask_ps(_mm_castsi128_ps(any_negative));
   // Offsets of boxes that are not quick are never used (and may have wrapped).
@@ -240,13 +242,22 @@ inline __m128i below(__m128i v, int limit) {
       _mm_cmpgt_epi32(limit, _mm_sub_epi32(_mm_set1_epi32(remembered.x[1]), ax_biased)));
   q.covers_remembered |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(covers))) << i;
 }
+
+// Two points' coordinates, x y x y.
+inline __m128 load_two(const Point* p) {
+  static_assert(sizeof(Point) == 2 * sizeof(float));
+  __m128 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 #else
-void find_quick_box(const BoxesWithDots& run, std::size_t i, const Remembered& remembered,
+void find_quick_box(const Point& p, float w, float h, std::size_t i, const Remembered& remembered,
                     QuickBoxes& q) {
-  const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
-  const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
+  const auto [ax, ay, bx, by] = round4_half_even(p.x - w, p.y - h, p.x + w, p.y + h);
+  const auto [dx, dy, unused_c, unused_d] = round4_half_even(p.x, p.y, 0, 0);
   if (bx - ax == 2 && by - ay == 2 && static_cast<unsigned>(ax) < kScreenWidth - 3 &&
-      static_cast<unsigned>(ay) < kScreenHeight - 2 && on_screen(dx, dy)) {
+      static_cast<unsigned>(ay) < kScreenHeight - 2 && static_cast<unsigned>(dx - ax) < 3 &&
+      static_cast<unsigned>(dy - ay) < 3) {
     q.box_at[i] = ay * kScreenWidth + ax;
     q.dot_at[i] = dy * kScreenWidth + dx;
     q.quick |= std::uint64_t{1} << i;
@@ -257,36 +268,46 @@ void find_quick_box(const BoxesWithDots& run, std::size_t i, const Remembered& r
 }
 #endif
 
-void find_quick_boxes(const BoxesWithDots& run, std::size_t n, const Remembered& remembered,
-                      QuickBoxes& q) {
+void find_quick_boxes(const Point* points, std::size_t n, float w, float h,
+                      const Remembered& remembered, QuickBoxes& q) {
 #if defined(__SSE2__)
+  const __m128 vw = _mm_set1_ps(w), vh = _mm_set1_ps(h);
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    find_quick_boxes4(&run.x1[i], &run.y1[i], &run.x2[i], &run.y2[i], &run.dot_x[i], &run.dot_y[i],
-                      i, remembered, q);
-  if (i < n) {  // the last one to three; the lanes after them, not numbers, are never quick
-    alignas(16) float rest[6][4];
-    for (auto& coordinate : rest) std::fill(std::begin(coordinate), std::end(coordinate), NAN);
-    for (std::size_t k = 0; i + k < n; ++k) {
-      rest[0][k] = run.x1[i + k], rest[1][k] = run.y1[i + k];
-      rest[2][k] = run.x2[i + k], rest[3][k] = run.y2[i + k];
-      rest[4][k] = run.dot_x[i + k], rest[5][k] = run.dot_y[i + k];
-    }
-    find_quick_boxes4(rest[0], rest[1], rest[2], rest[3], rest[4], rest[5], i, remembered, q);
+  for (; i + 4 <= n; i += 4) {
+    const __m128 a = load_two(points + i), b = load_two(points + i + 2);
+    find_quick_boxes4(_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD), vw, vh, i, remembered,
+                      q);
+  }
+  if (i < n) {  // the last one to three; the points after them, not numbers, are never quick
+    Point rest[4] = {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}};
+    std::copy(points + i, points + n, rest);
+    const __m128 a = load_two(rest), b = load_two(rest + 2);
+    find_quick_boxes4(_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD), vw, vh, i, remembered,
+                      q);
   }
 #else
-  for (std::size_t i = 0; i < n; ++i) find_quick_box(run, i, remembered, q);
+  for (std::size_t i = 0; i < n; ++i) find_quick_box(points[i], w, h, i, remembered, q);
 #endif
 }
 
 }  // namespace
 
-void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c) {
+void Display::fill_boxes_around_points(std::span<const Point> points, float half_width,
+                                       float half_height, int box_c, int dot_c) {
   const auto box_colour = static_cast<std::uint8_t>(resolve(box_c));
   const auto dot_colour = static_cast<std::uint8_t>(resolve(dot_c));
-  const std::size_t n = std::min(run.count, BoxesWithDots::kCapacity);
+  for (std::size_t from = 0; from < points.size(); from += QuickBoxes::kRun) {
+    const std::size_t n = std::min(points.size() - from, QuickBoxes::kRun);
+    draw_boxes_around_points(points.data() + from, n, half_width, half_height, box_colour,
+                             dot_colour);
+  }
+  if (!points.empty()) touch();
+}
+
+void Display::draw_boxes_around_points(const Point* points, std::size_t n, float w, float h,
+                                       std::uint8_t box_colour, std::uint8_t dot_colour) {
   QuickBoxes q;
-  find_quick_boxes(run, n, Remembered(remembered_), q);
+  find_quick_boxes(points, n, w, h, Remembered(remembered_), q);
   // Quick boxes over remembered drawing forget it (the others do as they are drawn).
   for (std::uint64_t covers = q.covers_remembered & q.quick; covers != 0; covers &= covers - 1) {
     const auto at = q.box_at[static_cast<std::size_t>(std::countr_zero(covers))];
@@ -313,9 +334,10 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
       quick_box(i);
       return;
     }
-    const auto [ax, ay, bx, by] = round4_half_even(run.x1[i], run.y1[i], run.x2[i], run.y2[i]);
+    const Point& p = points[i];
+    const auto [ax, ay, bx, by] = round4_half_even(p.x - w, p.y - h, p.x + w, p.y + h);
     fill_rounded_box(ax, ay, bx, by, box_colour);
-    const auto [dx, dy, unused_c, unused_d] = round4_half_even(run.dot_x[i], run.dot_y[i], 0, 0);
+    const auto [dx, dy, unused_c, unused_d] = round4_half_even(p.x, p.y, 0, 0);
     if (!on_screen(dx, dy)) return;
     pixels_[dy * kScreenWidth + dx] = dot_colour;
     remembered_.forget(dx, dy, dx, dy);
@@ -329,7 +351,6 @@ void Display::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_
     }
   }
   for (; i < n; ++i) any_box(i);
-  if (n > 0) touch();
 }
 
 void Display::draw_cells(int x0, int y0, std::string_view chars, std::uint8_t ink_colour) {

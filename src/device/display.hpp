@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "device/font.hpp"
@@ -15,13 +16,10 @@ inline constexpr int kScreenHeight = 200;
 
 using Pixels = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
 
-// A run of boxes, each followed by its dot: box i has the corners (x1[i], y1[i])
-// and (x2[i], y2[i]), its dot is at (dot_x[i], dot_y[i]). One array for each
-// coordinate, so that they are rounded and checked four at a time.
-struct BoxesWithDots {
-  static constexpr std::size_t kCapacity = 64;
-  std::size_t count = 0;
-  alignas(16) std::array<float, kCapacity> x1, y1, x2, y2, dot_x, dot_y;
+// A point of the screen, in fractional coordinates.
+struct Point {
+  float x = 0;
+  float y = 0;
 };
 
 // The 320 x 200 screen of palette indices and its drawing operations.
@@ -39,9 +37,11 @@ class Display {
   void set_pixel(float x, float y, int c = kCurrentColour);
   void line(float x1, float y1, float x2, float y2, int c = kCurrentColour);
   void fill_box(float x1, float y1, float x2, float y2, int c = kCurrentColour);
-  // Each box and then its dot, in the run's order, as fill_box and set_pixel
-  // would draw them.
-  void fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c);
+  // For each point in turn, the box from (x - half_width, y - half_height) to
+  // (x + half_width, y + half_height), each corner a single as the sums are,
+  // and then the dot at the point: as fill_box and set_pixel would draw them.
+  void fill_boxes_around_points(std::span<const Point> points, float half_width, float half_height,
+                                int box_c, int dot_c);
   // Both corners are included; a rectangle not wholly on the screen is an illegal call.
   Image capture(float x1, float y1, float x2, float y2) const;
   // Each pixel becomes screen XOR image; an image not wholly on the screen is an illegal call.
@@ -67,6 +67,9 @@ class Display {
   int resolve(int c) const { return c == kCurrentColour ? colour_ : (c & 0xFF); }
   // A box between rounded corners, clipped; false when nothing of it is on the screen.
   bool fill_rounded_box(int ax, int ay, int bx, int by, std::uint8_t colour);
+  // Up to 64 of the points.
+  void draw_boxes_around_points(const Point* points, std::size_t n, float w, float h,
+                                std::uint8_t box_colour, std::uint8_t dot_colour);
   // Rows top..bottom of column x, on the screen.
   void draw_column(int x, int top, int bottom, std::uint8_t colour);
 

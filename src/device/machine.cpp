@@ -59,9 +59,10 @@ void Machine::fill_box(float x1, float y1, float x2, float y2, int c) {
   display_.fill_box(x1, y1, x2, y2, c);
 }
 
-void Machine::fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c) {
+void Machine::fill_boxes_around_points(std::span<const Point> points, float half_width,
+                                       float half_height, int box_c, int dot_c) {
   other_call();
-  display_.fill_boxes_with_dots(run, box_c, dot_c);
+  display_.fill_boxes_around_points(points, half_width, half_height, box_c, dot_c);
 }
 
 Image Machine::capture(float x1, float y1, float x2, float y2) {

@@ -29,8 +29,9 @@ class Machine {
   void set_pixel(float x, float y, int c = Display::kCurrentColour);
   void line(float x1, float y1, float x2, float y2, int c = Display::kCurrentColour);
   void fill_box(float x1, float y1, float x2, float y2, int c = Display::kCurrentColour);
-  // Boxes each followed by a dot (see Display::fill_boxes_with_dots).
-  void fill_boxes_with_dots(const BoxesWithDots& run, int box_c, int dot_c);
+  // A box about each point, then its dot (see Display::fill_boxes_around_points).
+  void fill_boxes_around_points(std::span<const Point> points, float half_width, float half_height,
+                                int box_c, int dot_c);
   Image capture(float x1, float y1, float x2, float y2);
   void draw_xor(float x, float y, const Image& image);
   void locate(int row, int column);

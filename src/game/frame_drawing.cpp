@@ -1,5 +1,3 @@
-#include <cstddef>
-
 #include "game/game.hpp"
 
 namespace tumblex::game {
@@ -18,20 +16,12 @@ void Game::erase_box(float x1, float y1, float x2, float y2) {
 }
 
 void Game::draw_star_layer(StarLayer& layer, float speed) {
-  // Each star's erasing box and then its dot, in the layer's order; then the moves.
-  static_assert(kStarsPerLayer <= device::BoxesWithDots::kCapacity);
-  device::BoxesWithDots boxes;
-  boxes.count = layer.size();
-  for (std::size_t i = 0; i < layer.size(); ++i) {
-    const StarPoint& star = layer[i];
-    boxes.x1[i] = star.x - 1, boxes.y1[i] = star.y - 1;
-    boxes.x2[i] = star.x + 1, boxes.y2[i] = star.y + 1;
-    boxes.dot_x[i] = star.x, boxes.dot_y[i] = star.y;
-  }
-  machine_.fill_boxes_with_dots(boxes, kBlack, kWhite);
+  // Each star's erasing box, a pixel on every side, and then its dot, in the
+  // layer's order; then the moves.
+  machine_.fill_boxes_around_points(layer, 1, 1, kBlack, kWhite);
   for (auto& star : layer) {
-    const float y = star.y + speed;  // a select, so that four stars move a step
-    star.y = y >= kStarWrapLimit ? kStarWrapTo : y;
+    star.y = star.y + speed;
+    if (star.y >= kStarWrapLimit) star.y = kStarWrapTo;
   }
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 #include <array>
 
+#include "device/display.hpp"
 #include "device/key.hpp"
 
 namespace tumblex::game {
 
-struct StarPoint {
-  float x = 0;
-  float y = 0;
-};
+using StarPoint = device::Point;
 
 inline constexpr int kStarsPerLayer = 50;
 using StarLayer = std::array<StarPoint, kStarsPerLayer>;

@@ -134,7 +134,7 @@ TEST(Display, ImageNotWhollyOnTheScreenIsAnIllegalCall) {
 // star-like 3 x 3 boxes at every edge and at halves, boxes of other sizes and
 // swapped corners, coordinates far off the screen or not numbers, later boxes
 // over earlier dots, runs of every length up to a full one, and several runs one after another.
-TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
+TEST(Display, BoxesAroundPointsDrawWhatBoxThenDotDraws) {
   std::mt19937 gen(7);
   auto pick = [&](std::initializer_list<float> edges) {
     const float e = *(edges.begin() + gen() % edges.size());
@@ -143,28 +143,16 @@ TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (int round = 0; round < 300; ++round) {
-    const int pairs = 1 + static_cast<int>(gen() % 140);
-    std::vector<float> coords;
-    for (int i = 0; i < pairs; ++i) {
-      float x = pick({0, 1, 100, 160.5f, 318, 319, 320});
-      float y = pick({0, 1, 3, 100, 198, 199, 200, 201});
-      float w = 1, h = 1;
-      switch (gen() % 8) {
-        case 0:
-          w = static_cast<float>(gen() % 20) - 4, h = static_cast<float>(gen() % 12);
-          break;
-        case 1:
-          x = gen() % 2 ? nan : -inf;
-          break;
-        case 2:
-          y = gen() % 2 ? 3e9f : -1e12f;
-          break;
-        default:
-          break;
-      }
-      coords.insert(coords.end(), {x - w, y - h, x + w, y + h, x, y});
-      if (gen() % 5 == 0) coords[coords.size() - 1] += 1;  // a dot beside the box
+  // Mostly the stars' boxes, a pixel on every side; now and then others.
+  const float halves[][2] = {{1, 1},       {1, 1},  {1, 1}, {0, 0},
+                             {1.5f, 0.5f}, {-1, 1}, {6, 4}, {0.5f, 1}};
+  for (int round = 0; round < 400; ++round) {
+    const auto [w, h] = halves[round % 8];
+    std::vector<Point> points(static_cast<std::size_t>(1 + gen() % 140));
+    for (auto& p : points) {
+      p = {pick({0, 1, 100, 160.5f, 317, 318, 319, 320}), pick({0, 1, 3, 100, 198, 199, 200, 201})};
+      if (gen() % 10 == 0) p.x = gen() % 2 ? nan : -inf;
+      if (gen() % 10 == 0) p.y = gen() % 2 ? 3e9f : -1e12f;
     }
     Display want, got;
     want.set_mode();
@@ -172,22 +160,12 @@ TEST(Display, BoxesWithDotsDrawWhatBoxThenDotDraws) {
     want.fill_box(0, 0, 319, 199, 9);
     got.fill_box(0, 0, 319, 199, 9);
     const int box_c = round % 3 == 0 ? Display::kCurrentColour : 0;
-    for (int i = 0; i < pairs; ++i) {
-      const float* c = &coords[static_cast<std::size_t>(i) * 6];
-      want.fill_box(c[0], c[1], c[2], c[3], box_c);
-      want.set_pixel(c[4], c[5], 15 + 256 * (round % 2));
+    const int dot_c = 15 + 256 * (round % 2);
+    for (const auto& p : points) {
+      want.fill_box(p.x - w, p.y - h, p.x + w, p.y + h, box_c);
+      want.set_pixel(p.x, p.y, dot_c);
     }
-    BoxesWithDots run;
-    for (std::size_t from = 0; from < coords.size(); from += BoxesWithDots::kCapacity * 6) {
-      run.count = 0;
-      for (std::size_t k = from; k < coords.size() && run.count < BoxesWithDots::kCapacity;
-           k += 6, ++run.count) {
-        run.x1[run.count] = coords[k], run.y1[run.count] = coords[k + 1];
-        run.x2[run.count] = coords[k + 2], run.y2[run.count] = coords[k + 3];
-        run.dot_x[run.count] = coords[k + 4], run.dot_y[run.count] = coords[k + 5];
-      }
-      got.fill_boxes_with_dots(run, box_c, 15 + 256 * (round % 2));
-    }
+    got.fill_boxes_around_points(points, w, h, box_c, dot_c);
     ASSERT_EQ(got.pixels(), want.pixels()) << "round " << round;
   }
 }
@@ -230,14 +208,9 @@ TEST(Display, RememberedLinesNeverChangeThePicture) {
       const float h = static_cast<float>(coin(3));
       both([&](Display& d, TextGrid&) { d.fill_box(x, y, x + w, y + h, colour); });
     } else if (op == 6) {
-      BoxesWithDots run;
-      run.count = static_cast<std::size_t>(1 + coin(50));
-      for (std::size_t i = 0; i < run.count; ++i) {
-        const float x = near_x(), y = any_y();
-        run.x1[i] = x - 1, run.y1[i] = y - 1, run.x2[i] = x + 1, run.y2[i] = y + 1;
-        run.dot_x[i] = x, run.dot_y[i] = y;
-      }
-      both([&](Display& d, TextGrid&) { d.fill_boxes_with_dots(run, 0, 15); });
+      std::vector<Point> points(static_cast<std::size_t>(1 + coin(50)));
+      for (auto& p : points) p = {near_x(), any_y()};
+      both([&](Display& d, TextGrid&) { d.fill_boxes_around_points(points, 1, 1, 0, 15); });
     } else if (op == 7) {
       const float x = near_x(), y = any_y();
       both([&](Display& d, TextGrid&) { d.set_pixel(x, y, colour); });
