@@ -319,12 +319,14 @@ void Display::draw_boxes_around_points(const Point* points, std::size_t n, float
   constexpr bool kLittle = std::endian::native == std::endian::little;
   constexpr std::uint32_t kFourth = kLittle ? 0xFF000000u : 0x000000FFu;
   const std::uint32_t box3 = (kLittle ? 0x00010101u : 0x01010100u) * box_colour;
+  // Black boxes, the stars', are the fourth pixel kept and the rest cleared.
+  const bool black = box_colour == 0;
   auto quick_box = [&](std::size_t i) {
     std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
     for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
       std::uint32_t word;
       std::memcpy(&word, dst, sizeof word);
-      word = (word & kFourth) | box3;
+      word = black ? word & kFourth : (word & kFourth) | box3;
       std::memcpy(dst, &word, sizeof word);
     }
     pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
