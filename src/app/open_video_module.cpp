@@ -1,12 +1,13 @@
 // VideoRun of a program whose video export is a module.
+#include <memory>
+
 #include "app/host_modules.hpp"
 #include "app/run_video.hpp"
 
 namespace tumblex::app {
 
 struct VideoRun::Parts {
-  VideoExportRun* run = nullptr;
-  ~Parts() { delete run; }
+  std::unique_ptr<VideoExportRun> run;  // made by the module, which hands it over
 };
 
 VideoRun::VideoRun() = default;
@@ -20,7 +21,7 @@ bool VideoRun::open(const Options& options, const host::KeyScript& script, std::
     return false;
   }
   auto parts = std::make_unique<Parts>();
-  parts->run = make(kHostModuleVersion);
+  parts->run.reset(make(kHostModuleVersion));
   if (parts->run == nullptr) {
     error = std::string("cannot open the video export: ") + kVideoModule + " is of another build";
     return false;
