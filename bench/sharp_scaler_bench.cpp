@@ -1,5 +1,6 @@
 // The window's own scaler on real frames of play: each frame drawn as the window
-// draws it (only what changed since the frame before), and each drawn whole.
+// draws it (only what changed since the frame before), and each drawn whole;
+// and as the window meets it, its caches cold after a tick's sleep.
 //
 //   build/bench/tumblex_scaler_bench
 #include <benchmark/benchmark.h>
@@ -67,8 +68,16 @@ std::array<std::uint32_t, 256> colours() {
   return c;
 }
 
+// Between two frames the window sleeps a tick, and other programs run: its
+// caches are cold. Writing this much elsewhere makes them so.
+void chill_caches() {
+  static std::vector<std::uint64_t> elsewhere(std::size_t{4} << 20);  // 32 MB
+  for (std::size_t i = 0; i < elsewhere.size(); i += 8) elsewhere[i] += i;
+  benchmark::ClobberMemory();
+}
+
 // Arguments: the picture's size and its whole steps.
-void scale(benchmark::State& state, bool whole) {
+void scale(benchmark::State& state, bool whole, bool cold = false) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   SharpScaler scaler;
   scaler.plan(w, h, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
@@ -77,13 +86,18 @@ void scale(benchmark::State& state, bool whole) {
   const auto palette = colours();
   std::size_t i = 0, rows = 0;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      chill_caches();
+      state.ResumeTiming();
+    }
     for (const auto& band : scaler.draw(frames[i].data(), palette.data(), out.data(), w, whole))
       rows += static_cast<std::size_t>(band.end - band.first);
     i = (i + 1) % frames.size();
   }
   benchmark::DoNotOptimize(out.data());
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(rows) /
-                                              static_cast<double>(state.iterations()));
+  state.counters["rows"] =
+      benchmark::Counter(static_cast<double>(rows) / static_cast<double>(state.iterations()));
 }
 
 void BM_ScaleChangedRows(benchmark::State& state) {
@@ -92,15 +106,19 @@ void BM_ScaleChangedRows(benchmark::State& state) {
 void BM_ScaleWhole(benchmark::State& state) {
   scale(state, true);
 }
+void BM_ScaleChangedRowsCold(benchmark::State& state) {
+  scale(state, false, true);
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Args({960, 720, 960, 600})       // the default window
+  b->Args({960, 720, 960, 600})         // the default window
       ->Args({1440, 1080, 1280, 1000})  // fullscreen on 1920 x 1080
       ->Args({960, 600, 960, 600})      // --integer-scale in the default window
       ->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_ScaleChangedRows)->Apply(sizes);
 BENCHMARK(BM_ScaleWhole)->Apply(sizes);
+BENCHMARK(BM_ScaleChangedRowsCold)->Args({960, 720, 960, 600})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "host/common/sharp_scaler.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tumblex::host {
@@ -153,23 +154,37 @@ void SharpScaler::widen(const std::uint32_t* source, const std::uint64_t* sums, 
 }
 
 void SharpScaler::find_changes(const std::uint8_t* row, int y) {
-  // Eight pixels at a time; stretches less than kGap apart are one.
-  constexpr int kStep = 8, kGap = 32;
+  // Eight pixels a word; within a word that differs, from its first changed pixel
+  // to its last. A star that moves a pixel changes two or three pixels of a row,
+  // a handful of the picture's columns: the stretches are kept that narrow
+  // (only those less than kGap apart are one), since every pixel written costs.
+  constexpr int kGap = 4;
   std::uint8_t* kept = last_.data() + y * kWidth;
   auto& spans = changed_[y];
   int& count = changed_count_[y];
   count = 0;
-  if (std::memcmp(row, kept, kWidth) == 0) return;
-  for (int x = 0; x < kWidth; x += kStep) {
-    if (std::memcmp(row + x, kept + x, kStep) == 0) continue;
-    if (count > 0 && (x - spans[count - 1].right < kGap || count == kSpansPerRow))
-      spans[count - 1].right = x + kStep;
+  for (int x = 0; x < kWidth; x += 8) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, row + x, 8);
+    std::memcpy(&b, kept + x, 8);
+    const std::uint64_t diff = a ^ b;
+    if (diff == 0) continue;
+    std::memcpy(kept + x, row + x, 8);
+    // Screen pixel x + i is byte i of the word as memory holds it.
+    int first = 0, last = 7;
+    if constexpr (std::endian::native == std::endian::little) {
+      first = std::countr_zero(diff) / 8;
+      last = 7 - std::countl_zero(diff) / 8;
+    } else {
+      first = std::countl_zero(diff) / 8;
+      last = 7 - std::countr_zero(diff) / 8;
+    }
+    const Span changed{x + first, x + last + 1};
+    if (count > 0 && (changed.left - spans[count - 1].right < kGap || count == kSpansPerRow))
+      spans[count - 1].right = changed.right;
     else
-      spans[count++] = {x, x + kStep};
+      spans[count++] = changed;
   }
-  for (int i = 0; i < count; ++i)
-    std::memcpy(kept + spans[i].left, row + spans[i].left,
-                static_cast<std::size_t>(spans[i].right - spans[i].left));
 }
 
 bool SharpScaler::draw_row(int y, Span span, std::uint32_t* out, std::ptrdiff_t pitch,
@@ -230,10 +245,11 @@ std::span<const SharpScaler::Band> SharpScaler::draw(const std::uint8_t* screen,
       find_changes(screen + y * kWidth, y);
     }
   }
+  // The changed stretches of the row (or the two rows) a picture row comes from
+  // (made once: clearing it for each row cost a third of a draw).
+  std::array<Span, 2 * kSpansPerRow> spans;
   for (int y = 0; y < h_; ++y) {
     const Tap& r = rows_[y];
-    // The changed stretches of the row (or the two rows) the picture row comes from.
-    std::array<Span, 2 * kSpansPerRow> spans;
     int count = 0;
     const auto& a = changed_[r.a];
     const int na = changed_count_[r.a];

@@ -88,7 +88,7 @@ class SharpScaler {
   std::vector<int> end_run_;    // per screen column x: the first run that reads only x or later
   bool blends_across_ = false;  // some runs blend two screen columns
   // The changed stretches of each screen row since the last draw, in order.
-  static constexpr int kSpansPerRow = 8;
+  static constexpr int kSpansPerRow = 16;
   std::array<std::array<Span, kSpansPerRow>, kHeight> changed_{};
   std::array<int, kHeight> changed_count_{};
   std::vector<int> first_copy_;      // per screen row: the first picture row that copies it, or -1

@@ -21,7 +21,9 @@ Modifiers modifiers_of(Uint16 mod) {
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double real_start)
-    : parts_(parts), core_(*this, parts.keys, start, real_start, parts.watch) {
+    : parts_(parts),
+      core_(*this, parts.keys, start, real_start, parts.watch),
+      display_wait_(parts.window.sdl_window()) {
   paced(core_.pacer());
   if (parts_.log != nullptr) parts_.log->event("renderer", parts_.window.renderer_name());
 }
@@ -89,6 +91,11 @@ void DesktopHost::nap(double until) {
   if (const auto repeat = router_.next_repeat()) wake = std::min(wake, *repeat);
   const double left = wake - now;
   if (left <= 0) return;
+  if (parts_.log != nullptr) parts_.log->sleeps(now, !std::isfinite(until));
+  if (display_wait_.ready()) {
+    display_wait_.wait(left);
+    return;
+  }
   // SDL waits in whole milliseconds; the last fraction is slept precisely.
   const int ms = static_cast<int>(left * 1000.0);
   if (ms >= 1) {
@@ -100,9 +107,16 @@ void DesktopHost::nap(double until) {
 }
 
 void DesktopHost::handle_events() {
-  // Once a press has ended a wait, the events after it wait for the next look.
-  SDL_Event event;
-  while (!core_.wait_ended() && SDL_PollEvent(&event) != 0) handle(event);
+  // A look at SDL's events costs more than the frame's picture: where the display
+  // itself can tell, only when there are some, or SDL's own rounds are due (a
+  // gamepad plugged in, the screensaver kept off).
+  const double now = real_seconds();
+  if (!display_wait_.ready() || now - looked_at_ >= kLookPeriod || display_wait_.pending()) {
+    looked_at_ = now;
+    // Once a press has ended a wait, the events after it wait for the next look.
+    SDL_Event event;
+    while (!core_.wait_ended() && SDL_PollEvent(&event) != 0) handle(event);
+  }
   if (!core_.wait_ended())
     router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
   if (quit_ || stop_signalled()) throw device::Halt{0, nullptr};

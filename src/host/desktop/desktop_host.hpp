@@ -12,6 +12,7 @@
 #include "host/common/shots.hpp"
 #include "host/common/trace_file.hpp"
 #include "host/common/watch_clock.hpp"
+#include "host/desktop/display_wait.hpp"
 #include "host/desktop/gamepads.hpp"
 #include "host/desktop/key_router.hpp"
 #include "host/desktop/speaker_output.hpp"
@@ -54,6 +55,8 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   // The longest nap between looks at the stop flag.
   static constexpr double kLongestNap = 0.1;
   static constexpr double kReadoutPeriod = 0.1;
+  // SDL looks at its events at least this often, for its own rounds.
+  static constexpr double kLookPeriod = 0.1;
 
   double real_now() override;
   void handle_events() override;
@@ -77,6 +80,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   RealTimeHost core_;
   KeyRouter router_;
   Gamepads pads_;
+  DisplayWait display_wait_;
   bool redraw_ = false;
   bool quit_ = false;
   int waits_ = 0;
@@ -84,6 +88,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   std::vector<std::uint32_t> capture_pixels_;
   std::string readout_;
   double readout_at_ = -1.0e9;
+  double looked_at_ = -1.0e9;
   std::uint64_t readout_revision_ = 0;
 };
 

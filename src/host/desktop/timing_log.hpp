@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -9,7 +10,9 @@ namespace tumblex::host {
 // "renderer T NAME", "key T" (a press reached the host), "deliver T" (held
 // presses went to the game), "frame T N" (frame N ended), "wait T WHAT" (a wait
 // for a key began), "present T V" (a picture went to the screen at virtual time
-// V, in timer periods). Off unless TUMBLEX_DESKTOP_LOG names a file.
+// V, in timer periods). Off unless TUMBLEX_DESKTOP_LOG names a file. Written
+// out as the program goes to sleep, a few times a second (a write a line cost
+// the window a tenth of its time).
 class TimingLog {
  public:
   TimingLog();
@@ -21,9 +24,16 @@ class TimingLog {
   void event(const char* what);
   void event(const char* what, long long value);
   void event(const char* what, std::string_view text);
+  // Before the program sleeps (at `now`, real seconds; `long_wait` for a key
+  // with no deadline): what it logged is there to read, every tenth of a second
+  // at least.
+  void sleeps(double now, bool long_wait);
 
  private:
+  static constexpr std::size_t kBuffer = 1 << 16;
+  static constexpr double kFlushPeriod = 0.1;
   std::FILE* file_ = nullptr;
+  double flushed_at_ = -1.0e9;
 };
 
 }  // namespace tumblex::host

@@ -52,6 +52,7 @@ class Window {
   // The name of the SDL renderer in use ("opengl", "software", ...), or
   // "surface" for our own scaler.
   const char* renderer_name() const { return renderer_name_; }
+  SDL_Window* sdl_window() const { return window_; }
 
  private:
   bool make_picture_texture();

@@ -1,0 +1,104 @@
+#include "host/desktop/display_wait.hpp"
+
+#include <SDL_syswm.h>
+
+#include <cmath>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <poll.h>
+
+#include <ctime>
+#endif
+
+namespace tumblex::host {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+// libX11 is taken as SDL takes it, at run time: no link to it.
+struct DisplayWait::Connection {
+  using Flush = int (*)(Display*);
+  using EventsQueued = int (*)(Display*, int);
+  using ConnectionNumber = int (*)(Display*);
+
+  void* library = nullptr;
+  Display* display = nullptr;
+  Flush flush = nullptr;
+  EventsQueued events_queued = nullptr;
+  int fd = -1;
+
+  explicit Connection(Display* d) : display(d) {
+    library = SDL_LoadObject("libX11.so.6");
+    if (library == nullptr) return;
+    ConnectionNumber number = nullptr;
+    load(flush, "XFlush");
+    load(events_queued, "XEventsQueued");
+    load(number, "XConnectionNumber");
+    if (flush != nullptr && events_queued != nullptr && number != nullptr) fd = number(display);
+  }
+  ~Connection() {
+    if (library != nullptr) SDL_UnloadObject(library);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  template <typename F>
+  void load(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+  }
+};
+
+DisplayWait::DisplayWait(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11)
+    return;
+  connection_ = std::make_unique<Connection>(info.info.x11.display);
+  if (connection_->fd < 0) connection_.reset();
+}
+
+bool DisplayWait::ready() const {
+  return connection_ != nullptr && SDL_NumJoysticks() == 0;
+}
+
+bool DisplayWait::pending() const {
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  constexpr int kQueuedAfterReading = 1;
+  return connection_->events_queued(connection_->display, kQueuedAfterReading) > 0;
+}
+
+void DisplayWait::wait(double seconds) const {
+  // What SDL has taken in already, or libX11 has read, the connection no longer shows.
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+  constexpr int kQueuedAlready = 0;
+  connection_->flush(connection_->display);
+  if (connection_->events_queued(connection_->display, kQueuedAlready) > 0) return;
+  if (!(seconds > 0)) return;
+  const double whole = std::floor(seconds);
+  const timespec timeout{static_cast<std::time_t>(whole),
+                         static_cast<long>((seconds - whole) * 1e9)};
+  pollfd watched{connection_->fd, POLLIN, 0};
+  ppoll(&watched, 1, &timeout, nullptr);
+}
+
+#else
+
+struct DisplayWait::Connection {};
+
+DisplayWait::DisplayWait(SDL_Window*) {}
+
+bool DisplayWait::ready() const {
+  return false;
+}
+
+bool DisplayWait::pending() const {
+  return true;
+}
+
+void DisplayWait::wait(double) const {}
+
+#endif
+
+DisplayWait::~DisplayWait() = default;
+
+}  // namespace tumblex::host

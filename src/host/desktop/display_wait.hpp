@@ -1,0 +1,34 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+namespace tumblex::host {
+
+// Sleeps until the display has something for the window, or for a time, in one
+// wake-up: on an X display, on the display's connection itself. SDL's own wait
+// looks for events twice around its sleep and sleeps whole milliseconds (the
+// rest then slept apart); each wake-up and each look costs more than the frame's
+// picture. With a gamepad open SDL has to look at it every millisecond: then,
+// and on any other display, the caller waits through SDL.
+class DisplayWait {
+ public:
+  explicit DisplayWait(SDL_Window* window);
+  ~DisplayWait();
+  DisplayWait(const DisplayWait&) = delete;
+  DisplayWait& operator=(const DisplayWait&) = delete;
+
+  // Whether wait() can sleep on the display now.
+  bool ready() const;
+  // Whether events wait to be taken (when ready()): SDL's, or the display's.
+  bool pending() const;
+  // Returns at once when events wait to be taken, else when the display has
+  // something or after `seconds`, whichever comes first (or on a signal).
+  void wait(double seconds) const;
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace tumblex::host
