@@ -279,10 +279,14 @@ def side_by_side(tumblex, other, args):
             sound_server(args, work) as server:
         for round in range(args.runs):
             for label, extra, env, seconds in cases:
-                shares = [play(display, build, work, seconds, extra, env, server).share * 100
+                played = [play(display, build, work, seconds, extra, env, server)
                           for build in (tumblex, other)]
-                print('%-28s %6.2f | %6.2f   (%.2fx)' % (label, *shares, shares[0] / shares[1]),
-                      flush=True)
+                shares = [p.share * 100 for p in played]
+                line = '%-28s %6.2f | %6.2f   (%.2fx)' % (label, *shares, shares[0] / shares[1])
+                if server is not None:
+                    line += '   the sound server %.2f | %.2f' % tuple(p.server_share * 100
+                                                                   for p in played)
+                print(line, flush=True)
     return 0
 
 
