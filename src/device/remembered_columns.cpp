@@ -15,14 +15,14 @@ void RememberedColumns::forget_all() {
 RememberedColumns::Column& RememberedColumns::column(int x, std::uint8_t colour) {
   for (int k = 0; k < kColumns; ++k) {
     Column& c = columns_[static_cast<std::size_t>(k)];
-    if (c.x != x) continue;
+    if (x_[k] != x) continue;
     if (c.colour != colour) c.colour = colour, c.standing = {};
     newer_ = k;
     return c;
   }
   newer_ = 1 - newer_;
   Column& c = columns_[static_cast<std::size_t>(newer_)];
-  x_[newer_] = c.x = x;
+  x_[newer_] = x;
   c.colour = colour;
   c.standing = {};
   return c;

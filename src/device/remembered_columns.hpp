@@ -15,8 +15,7 @@ class RememberedColumns {
   static constexpr int kColumns = 2;
   static constexpr int kNone = -1000;  // an x that no drawing covers
 
-  struct Column {
-    int x = kNone;
+  struct Column {  // its x is x(k)
     std::uint8_t colour = 0;
     std::array<std::uint64_t, 4> standing{};  // a bit for each of the 200 rows
   };
@@ -45,7 +44,7 @@ class RememberedColumns {
  private:
   void forget_rows(int k, int top, int bottom);
 
-  int x_[kColumns] = {kNone, kNone};  // apart from the records: checked on every store
+  int x_[kColumns] = {kNone, kNone};  // of each record, apart: checked on every store
   std::array<Column, kColumns> columns_{};
   int newer_ = 0;
 };

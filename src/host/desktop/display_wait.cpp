@@ -10,40 +10,29 @@
 #include <ctime>
 #endif
 
+#include "host/desktop/x11_library.hpp"
+
 namespace tumblex::host {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-// libX11 is taken as SDL takes it, at run time: no link to it.
+// The display's connection and the functions of libX11 that wait on it.
 struct DisplayWait::Connection {
   using Flush = int (*)(Display*);
   using EventsQueued = int (*)(Display*, int);
   using ConnectionNumber = int (*)(Display*);
 
-  void* library = nullptr;
+  X11Library library;
   Display* display = nullptr;
   Flush flush = nullptr;
   EventsQueued events_queued = nullptr;
   int fd = -1;
 
   explicit Connection(Display* d) : display(d) {
-    library = SDL_LoadObject("libX11.so.6");
-    if (library == nullptr) return;
     ConnectionNumber number = nullptr;
-    load(flush, "XFlush");
-    load(events_queued, "XEventsQueued");
-    load(number, "XConnectionNumber");
-    if (flush != nullptr && events_queued != nullptr && number != nullptr) fd = number(display);
-  }
-  ~Connection() {
-    if (library != nullptr) SDL_UnloadObject(library);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  template <typename F>
-  void load(F& f, const char* name) {
-    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    if (library.load(flush, "XFlush") && library.load(events_queued, "XEventsQueued") &&
+        library.load(number, "XConnectionNumber"))
+      fd = number(display);
   }
 };
 

@@ -2,13 +2,15 @@
 
 #include <SDL_syswm.h>
 
+#include "host/desktop/x11_library.hpp"
+
 namespace tumblex::host {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 namespace {
 
-// libX11 is taken as SDL takes it, at run time: no link to it.
+// The functions of libX11 this needs.
 struct X11 {
   using InternAtom = Atom (*)(Display*, const char*, Bool);
   using GetWindowProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*,
@@ -18,7 +20,7 @@ struct X11 {
   using DefaultRootWindow = ::Window (*)(Display*);
   using Flush = int (*)(Display*);
 
-  void* library = nullptr;
+  X11Library library;
   InternAtom intern_atom = nullptr;
   GetWindowProperty get_window_property = nullptr;
   Free free = nullptr;
@@ -27,24 +29,12 @@ struct X11 {
   Flush flush = nullptr;
 
   X11() {
-    library = SDL_LoadObject("libX11.so.6");
-    if (library == nullptr) return;
-    load(intern_atom, "XInternAtom");
-    load(get_window_property, "XGetWindowProperty");
-    load(free, "XFree");
-    load(move_resize_window, "XMoveResizeWindow");
-    load(default_root_window, "XDefaultRootWindow");
-    load(flush, "XFlush");
-  }
-  ~X11() {
-    if (library != nullptr) SDL_UnloadObject(library);
-  }
-  X11(const X11&) = delete;
-  X11& operator=(const X11&) = delete;
-
-  template <typename F>
-  void load(F& f, const char* name) {
-    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    library.load(intern_atom, "XInternAtom");
+    library.load(get_window_property, "XGetWindowProperty");
+    library.load(free, "XFree");
+    library.load(move_resize_window, "XMoveResizeWindow");
+    library.load(default_root_window, "XDefaultRootWindow");
+    library.load(flush, "XFlush");
   }
   bool ready() const {
     return intern_atom && get_window_property && free && move_resize_window &&
