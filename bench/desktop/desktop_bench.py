@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Benchmarks of the desktop window under a virtual X display (Xvfb), with SDL's
-disk audio driver, read from the program's hidden timing log
-(TUMBLEX_DESKTOP_LOG, CLOCK_MONOTONIC seconds):
+disk audio driver writing to /dev/null, read from the program's hidden timing
+log (TUMBLEX_DESKTOP_LOG, CLOCK_MONOTONIC seconds):
 
     desktop_bench.py --tumblex build/tumblex [--seconds 60] [--variants]
-                     [--audio disk|pulse] [--threads]
+                     [--audio disk|file|pulse] [--threads]
 
 cpu       the program's processor time over a real-time game played by a
           simulated player (Space about twice a second), as a share of one core;
@@ -19,6 +19,9 @@ launch    from starting the program to the title screen's first present
 --against OTHER measures the CPU shares of another build (say the previous
 main's) in the same run, turn about, and prints the two side by side
 (--runs N times over).
+The disk driver stands in for a sound device, which takes a block in one call:
+--audio file has it write a file instead, whose file system costs the program's
+audio thread about 0.1 % of a core more.
 --audio pulse plays to a PulseAudio server of the bench's own with a null sink
 (pulse_server.py) instead of the disk driver, and measures the server too.
 --threads shows the play's CPU share thread by thread.
@@ -85,11 +88,11 @@ class Played:
         self.server_share, self.lines = server_share, lines
 
 
-def play(display, tumblex, work, seconds, args=(), env=None, server=None):
+def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_kind='disk'):
     """A game of `seconds` in real time, to the disk driver or to `server` (a
     PulseServer)."""
     env = dict(env or {})
-    audio = os.path.join(work, 'bench.raw')
+    audio = os.path.join(work, 'bench.raw') if audio_kind == 'file' else os.devnull
     if server is not None:
         env.update(server.env())
         audio = None
@@ -219,7 +222,7 @@ def main():
     parser.add_argument('--variant-seconds', type=float, default=20)
     parser.add_argument('--against', help='another build to measure side by side')
     parser.add_argument('--runs', type=int, default=1, help='side by side: rounds of each case')
-    parser.add_argument('--audio', choices=('disk', 'pulse'), default='disk')
+    parser.add_argument('--audio', choices=('disk', 'file', 'pulse'), default='disk')
     parser.add_argument('--threads', action='store_true')
     args = parser.parse_args()
     tumblex = os.path.abspath(args.tumblex)
@@ -227,7 +230,7 @@ def main():
         return side_by_side(tumblex, os.path.abspath(args.against), args)
     with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display, \
             sound_server(args, work) as server:
-        played = play(display, tumblex, work, args.seconds, server=server)
+        played = play(display, tumblex, work, args.seconds, server=server, audio_kind=args.audio)
         lines = played.lines
         renderer = next((rest for what, _, rest in lines if what == 'renderer'), '?')
         print('cpu: %.2f %% of one core over %.0f s of play (renderer %s, audio %s; Xvfb itself '
@@ -251,7 +254,8 @@ def main():
                                                                                  work)))
         if args.variants:
             for label, extra, env in VARIANTS:
-                played = play(display, tumblex, work, args.variant_seconds, extra, env, server)
+                played = play(display, tumblex, work, args.variant_seconds, extra, env, server,
+                              args.audio)
                 print('cpu with %s: %.2f %% of one core' % (label, played.share * 100))
                 if args.threads:
                     show_threads(played)
@@ -279,7 +283,7 @@ def side_by_side(tumblex, other, args):
             sound_server(args, work) as server:
         for round in range(args.runs):
             for label, extra, env, seconds in cases:
-                played = [play(display, build, work, seconds, extra, env, server)
+                played = [play(display, build, work, seconds, extra, env, server, args.audio)
                           for build in (tumblex, other)]
                 shares = [p.share * 100 for p in played]
                 line = '%-28s %6.2f | %6.2f   (%.2fx)' % (label, *shares, shares[0] / shares[1])

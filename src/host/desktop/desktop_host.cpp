@@ -86,6 +86,7 @@ void DesktopHost::capture() {
 }
 
 void DesktopHost::nap(double until) {
+  napped_ = true;
   const double now = real_seconds();
   double wake = std::min(until, now + kLongestNap);
   if (const auto repeat = router_.next_repeat()) wake = std::min(wake, *repeat);
@@ -110,8 +111,13 @@ void DesktopHost::handle_events() {
   // A look at SDL's events costs more than the frame's picture: where the display
   // itself can tell, only when there are some, or SDL's own rounds are due (a
   // gamepad plugged in, the screensaver kept off).
+  // Time moves several times a tick without a sleep between: what came meanwhile
+  // the next sleep meets at once.
   const double now = real_seconds();
-  if (!display_wait_.ready() || now - looked_at_ >= kLookPeriod || display_wait_.pending()) {
+  const bool slept = napped_;
+  napped_ = false;
+  if (now - looked_at_ >= kLookPeriod ||
+      (slept && (!display_wait_.ready() || display_wait_.pending()))) {
     looked_at_ = now;
     // Once a press has ended a wait, the events after it wait for the next look.
     SDL_Event event;

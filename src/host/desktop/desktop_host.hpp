@@ -55,8 +55,10 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   // The longest nap between looks at the stop flag.
   static constexpr double kLongestNap = 0.1;
   static constexpr double kReadoutPeriod = 0.1;
-  // SDL looks at its events at least this often, for its own rounds.
-  static constexpr double kLookPeriod = 0.1;
+  // SDL looks at its events at least this often, for its own rounds (a gamepad
+  // plugged in, the screensaver kept off every two seconds); each look costs
+  // about as much as drawing a frame.
+  static constexpr double kLookPeriod = 0.5;
 
   double real_now() override;
   void handle_events() override;
@@ -89,6 +91,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   std::string readout_;
   double readout_at_ = -1.0e9;
   double looked_at_ = -1.0e9;
+  bool napped_ = true;  // a nap since the last look at the events
   std::uint64_t readout_revision_ = 0;
 };
 

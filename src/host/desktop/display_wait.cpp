@@ -52,11 +52,17 @@ bool DisplayWait::ready() const {
 
 bool DisplayWait::pending() const {
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  // After a sleep that ran its time out the connection had nothing: what came
+  // since is only what libX11 took in itself, and the next wait sees the rest.
+  // Reading the connection again would cost a call into the system a tick.
+  constexpr int kQueuedAlready = 0;
   constexpr int kQueuedAfterReading = 1;
-  return connection_->events_queued(connection_->display, kQueuedAfterReading) > 0;
+  return connection_->events_queued(connection_->display,
+                                    unread_ ? kQueuedAfterReading : kQueuedAlready) > 0;
 }
 
-void DisplayWait::wait(double seconds) const {
+void DisplayWait::wait(double seconds) {
+  unread_ = true;
   // What SDL has taken in already, or libX11 has read, the connection no longer shows.
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
   constexpr int kQueuedAlready = 0;
@@ -67,7 +73,7 @@ void DisplayWait::wait(double seconds) const {
   const timespec timeout{static_cast<std::time_t>(whole),
                          static_cast<long>((seconds - whole) * 1e9)};
   pollfd watched{connection_->fd, POLLIN, 0};
-  ppoll(&watched, 1, &timeout, nullptr);
+  unread_ = ppoll(&watched, 1, &timeout, nullptr) != 0;
 }
 
 #else
@@ -84,7 +90,7 @@ bool DisplayWait::pending() const {
   return true;
 }
 
-void DisplayWait::wait(double) const {}
+void DisplayWait::wait(double) {}
 
 #endif
 

@@ -24,11 +24,12 @@ class DisplayWait {
   bool pending() const;
   // Returns at once when events wait to be taken, else when the display has
   // something or after `seconds`, whichever comes first (or on a signal).
-  void wait(double seconds) const;
+  void wait(double seconds);
 
  private:
   struct Connection;
   std::unique_ptr<Connection> connection_;
+  bool unread_ = true;  // the connection may hold what nobody has read
 };
 
 }  // namespace tumblex::host
