@@ -108,11 +108,11 @@ void DesktopHost::nap(double until) {
 }
 
 void DesktopHost::handle_events() {
-  // A look at SDL's events costs more than the frame's picture: where the display
-  // itself can tell, only when there are some, or SDL's own rounds are due (a
-  // gamepad plugged in, the screensaver kept off).
-  // Time moves several times a tick without a sleep between: what came meanwhile
-  // the next sleep meets at once.
+  // A look at SDL's events costs more than the frame's picture: only after a sleep
+  // (time moves several times a tick without one; what comes meanwhile the next
+  // sleep meets at once), where the display itself can tell only when there are
+  // some, and whenever SDL's own rounds are due (a gamepad plugged in, the
+  // screensaver kept off).
   const double now = real_seconds();
   const bool slept = napped_;
   napped_ = false;

@@ -55,19 +55,16 @@ bool DisplayWait::pending() const {
   // After a sleep that ran its time out the connection had nothing: what came
   // since is only what libX11 took in itself, and the next wait sees the rest.
   // Reading the connection again would cost a call into the system a tick.
-  constexpr int kQueuedAlready = 0;
-  constexpr int kQueuedAfterReading = 1;
   return connection_->events_queued(connection_->display,
-                                    unread_ ? kQueuedAfterReading : kQueuedAlready) > 0;
+                                    unread_ ? QueuedAfterReading : QueuedAlready) > 0;
 }
 
 void DisplayWait::wait(double seconds) {
   unread_ = true;
   // What SDL has taken in already, or libX11 has read, the connection no longer shows.
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-  constexpr int kQueuedAlready = 0;
   connection_->flush(connection_->display);
-  if (connection_->events_queued(connection_->display, kQueuedAlready) > 0) return;
+  if (connection_->events_queued(connection_->display, QueuedAlready) > 0) return;
   if (!(seconds > 0)) return;
   const double whole = std::floor(seconds);
   const timespec timeout{static_cast<std::time_t>(whole),
