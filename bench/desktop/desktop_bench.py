@@ -66,14 +66,24 @@ def run_seconds(pid, task):
     return cpu_seconds(pid, task)
 
 
+def switches(pid, task):
+    """How often a thread has left the processor so far, by its own sleep or not."""
+    total = 0
+    with open('/proc/%d/task/%d/status' % (pid, task)) as f:
+        for line in f:
+            if line.startswith(('voluntary_ctxt_switches', 'nonvoluntary_ctxt_switches')):
+                total += int(line.split(':')[1])
+    return total
+
+
 def thread_seconds(pid):
-    """{(thread id, name): cpu seconds} of a process's threads so far."""
+    """{(thread id, name): (cpu seconds, switches)} of a process's threads so far."""
     out = {}
     for task in os.listdir('/proc/%d/task' % pid):
         try:
             with open('/proc/%d/task/%s/comm' % (pid, task)) as f:
                 name = f.read().strip()
-            out[(int(task), name)] = run_seconds(pid, int(task))
+            out[(int(task), name)] = (run_seconds(pid, int(task)), switches(pid, int(task)))
         except (FileNotFoundError, ProcessLookupError):
             pass  # ended meanwhile
     return out
@@ -117,8 +127,10 @@ def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_
     proc.communicate(timeout=20)
     span = t1 - t0
     threads = {}
-    for key, spent in threads1.items():
-        threads[key[1]] = threads.get(key[1], 0) + (spent - threads0.get(key, 0)) / span
+    for key, (spent, left) in threads1.items():
+        spent0, left0 = threads0.get(key, (0, 0))
+        share, rate = threads.get(key[1], (0, 0))
+        threads[key[1]] = (share + (spent - spent0) / span, rate + (left - left0) / span)
     shares = [(b - a) / span for a, b in zip(others0, others1)]
     return Played((cpu1 - cpu0) / span, threads, shares[0],
                   shares[1] if server is not None else None, log.poll())
@@ -206,11 +218,11 @@ def sound_server(args, work):
 
 
 def show_threads(played):
-    for name, share in sorted(played.threads.items(), key=lambda kv: -kv[1]):
+    for name, (share, rate) in sorted(played.threads.items(), key=lambda kv: -kv[1][0]):
         if share >= 0.00001:
-            print('  thread %-16s %.3f %%' % (name, share * 100))
+            print('  thread %-16s %.3f %%, %.1f wake-ups a second' % (name, share * 100, rate))
     print('  all threads       %.3f %% (by run time; the total above counts clock ticks)'
-          % (sum(played.threads.values()) * 100))
+          % (sum(share for share, _ in played.threads.values()) * 100))
 
 
 def main():

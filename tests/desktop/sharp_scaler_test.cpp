@@ -201,6 +201,41 @@ TEST(SharpScaler, ChangesDrawnOneAfterAnotherGiveTheWholePicture) {
   }
 }
 
+TEST(SharpScaler, DrawsTheScreenTakenLast) {
+  // The window hands each new screen over as it comes and draws when it can:
+  // two screens taken before a draw, or a new size planned in between, still give
+  // the picture of the last one, drawn whole.
+  const PictureLayout layout = layout_picture(960, 720, {});
+  const int w = layout.picture.w, h = layout.picture.h;
+  const auto palette = random_palette(6);
+  const Screen first = random_screen(7);
+  Screen middle = first;
+  for (int y = 20; y < 30; ++y) middle[y * kW + 40] ^= 0x5A;
+  Screen second = middle;  // keeps the middle one's change
+  for (int x = 0; x < kW; x += 3) second[100 * kW + x] ^= 0x21;
+  SharpScaler fresh;
+  fresh.plan(w, h, layout.step_w, layout.step_h);
+  std::vector<std::uint32_t> want(static_cast<std::size_t>(w) * h, 0);
+  fresh.draw(second.data(), palette.data(), want.data(), w);
+
+  SharpScaler scaler;
+  scaler.plan(w, h, layout.step_w, layout.step_h);
+  std::vector<std::uint32_t> out(want.size(), 0);
+  scaler.draw(first.data(), palette.data(), out.data(), w);
+  scaler.take(middle.data(), palette.data());
+  scaler.take(second.data(), palette.data());
+  auto bands = scaler.draw(out.data(), w);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0].end - bands[0].first, h);
+  EXPECT_TRUE(same(out, want, w));
+  EXPECT_TRUE(scaler.draw(out.data(), w).empty());
+
+  std::vector<std::uint32_t> again(want.size(), 0);
+  scaler.plan(w, h, layout.step_w, layout.step_h);
+  scaler.draw(again.data(), w);
+  EXPECT_TRUE(same(again, want, w));
+}
+
 TEST(SharpScaler, BlendsEachByteOnItsOwn) {
   EXPECT_EQ(blend_pixels(0xFF00FF00u, 0x00FF00FFu, 64), 0x7F7F7F7Fu);
   EXPECT_EQ(blend_pixels(0x12345678u, 0x9ABCDEF0u, 0), 0x12345678u);

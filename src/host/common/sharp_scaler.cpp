@@ -53,6 +53,12 @@ int fraction(int fixed) {
 
 }  // namespace
 
+SharpScaler::SharpScaler()
+    : last_(static_cast<std::size_t>(kWidth) * kHeight, 0),
+      line_(kWidth, 0),
+      sums_(kWidth, 0),
+      palette_(256, 0) {}
+
 void SharpScaler::plan(int w, int h, int step_w, int step_h) {
   w_ = std::max(0, w);
   h_ = std::max(0, h);
@@ -117,13 +123,9 @@ void SharpScaler::plan(int w, int h, int step_w, int step_h) {
   first_copy_.assign(kHeight, -1);
   for (int y = 0; y < h_; ++y)
     if (rows_[y].f == 0 && first_copy_[rows_[y].a] < 0) first_copy_[rows_[y].a] = y;
-  last_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-  line_.assign(kWidth, 0);
-  sums_.assign(kWidth, 0);
-  palette_.assign(256, 0);
   bands_.clear();
   bands_.reserve(static_cast<std::size_t>(h_));
-  fresh_ = true;
+  whole_ = true;
 }
 
 void SharpScaler::widen(const std::uint32_t* source, const std::uint64_t* sums, std::uint32_t* row,
@@ -225,24 +227,33 @@ bool SharpScaler::draw_row(int y, Span span, std::uint32_t* out, std::ptrdiff_t 
   return true;
 }
 
-std::span<const SharpScaler::Band> SharpScaler::draw(const std::uint8_t* screen,
-                                                     const std::uint32_t* palette,
-                                                     std::uint32_t* out, std::ptrdiff_t pitch,
+void SharpScaler::take(const std::uint8_t* screen, const std::uint32_t* palette) {
+  if (!std::equal(palette_.begin(), palette_.end(), palette)) {
+    std::copy_n(palette, 256, palette_.begin());
+    whole_ = true;
+  }
+  // Changes taken and not drawn yet would be forgotten by the next look: drawn whole.
+  if (taken_) whole_ = true;
+  taken_ = true;
+  if (whole_) {
+    if (screen != last_.data()) std::memcpy(last_.data(), screen, last_.size());
+    return;
+  }
+  for (int y = 0; y < kHeight; ++y) find_changes(screen + y * kWidth, y);
+}
+
+std::span<const SharpScaler::Band> SharpScaler::draw(std::uint32_t* out, std::ptrdiff_t pitch,
                                                      bool all) {
   bands_.clear();
   if (w_ == 0 || h_ == 0) return bands_;
-  if (fresh_ || !std::equal(palette_.begin(), palette_.end(), palette)) {
-    std::copy_n(palette, 256, palette_.begin());
-    all = true;
-  }
-  fresh_ = false;
-  for (int y = 0; y < kHeight; ++y) {
-    if (all) {
+  all = all || whole_;
+  if (!taken_ && !all) return bands_;  // nothing new
+  whole_ = false;
+  taken_ = false;
+  if (all) {
+    for (int y = 0; y < kHeight; ++y) {
       changed_[y][0] = {0, kWidth};
       changed_count_[y] = 1;
-      std::memcpy(last_.data() + y * kWidth, screen + y * kWidth, kWidth);
-    } else {
-      find_changes(screen + y * kWidth, y);
     }
   }
   // The changed stretches of the row (or the two rows) a picture row comes from

@@ -34,17 +34,29 @@ class SharpScaler {
     int right = 0;
   };
 
-  // Plans a picture of w x h from whole steps of step_w x step_h.
+  SharpScaler();
+
+  // Plans a picture of w x h from whole steps of step_w x step_h. The screen
+  // taken last is kept.
   void plan(int w, int h, int step_w, int step_h);
   int width() const { return w_; }
   int height() const { return h_; }
 
-  // Draws the screen (kWidth x kHeight palette indices) through `palette` (256
-  // words) into `out` (rows `pitch` words apart): every row with `all` (or the
-  // first draw after plan), else only what changed since the last draw. Returns
-  // the bands of picture rows written, valid until the next call.
+  // Takes the screen (kWidth x kHeight palette indices) to draw through `palette`
+  // (256 words), keeping its own copy: what changed since the screen taken before
+  // is found and kept, and the next draw draws it. (A screen taken twice before a
+  // draw makes that draw whole.)
+  void take(const std::uint8_t* screen, const std::uint32_t* palette);
+  // Draws the screen taken into `out` (rows `pitch` words apart): every row with
+  // `all` (or the first draw after plan or a new palette), else only what changed.
+  // Returns the bands of picture rows written, valid until the next call.
+  std::span<const Band> draw(std::uint32_t* out, std::ptrdiff_t pitch, bool all = false);
+  // Takes the screen and draws it.
   std::span<const Band> draw(const std::uint8_t* screen, const std::uint32_t* palette,
-                             std::uint32_t* out, std::ptrdiff_t pitch, bool all = false);
+                             std::uint32_t* out, std::ptrdiff_t pitch, bool all = false) {
+    take(screen, palette);
+    return draw(out, pitch, all);
+  }
 
  private:
   // A row or column of the picture: from screen row/column `a` (weight 128 - f)
@@ -92,12 +104,13 @@ class SharpScaler {
   std::array<std::array<Span, kSpansPerRow>, kHeight> changed_{};
   std::array<int, kHeight> changed_count_{};
   std::vector<int> first_copy_;      // per screen row: the first picture row that copies it, or -1
-  std::vector<std::uint8_t> last_;   // the screen of the last draw
+  std::vector<std::uint8_t> last_;   // the screen taken last
   std::vector<std::uint32_t> line_;  // a screen row through the palette
   std::vector<std::uint64_t> sums_;  // sums down of two screen rows, 16 bits a byte
   std::vector<std::uint32_t> palette_;  // of the last draw
   std::vector<Band> bands_;
-  bool fresh_ = true;  // nothing drawn since plan
+  bool whole_ = true;   // the next draw draws every row (a plan, a palette, changes not drawn)
+  bool taken_ = false;  // a screen was taken since the last draw
 };
 
 // Blends two pixels byte by byte: ((128 - f) x a + f x b) / 128, rounded down.

@@ -54,7 +54,11 @@ SpeakerSync::Step SpeakerSync::check(double position, double target, double bloc
     drift_ = 0;
     return {std::nullopt, -error};
   }
-  drift_ += (error - drift_) * (1.0 - std::exp(-block / periods(kSmoothing)));
+  if (block != block_) {
+    block_ = block;
+    follow_ = 1.0 - std::exp(-block / periods(kSmoothing));
+  }
+  drift_ += (error - drift_) * follow_;
   // Corrected by the smoothed drift, not to this block's target: a callback's
   // own lateness is not the clock's.
   if (std::fabs(drift_) <= periods(kQuietDrift)) return {};

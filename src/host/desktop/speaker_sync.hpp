@@ -65,6 +65,11 @@ class SpeakerSync {
   std::size_t count_ = 0;
   bool started_ = false;
   double drift_ = 0;  // smoothed position - target, periods
+  // The share of a block's drift the smoothing takes in, for blocks of `block_`
+  // periods (the device's blocks keep one length: worked out once, as the
+  // audio thread meets its maths library cold at every block).
+  double block_ = -1;
+  double follow_ = 0;
 };
 
 }  // namespace tumblex::host

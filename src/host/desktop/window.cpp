@@ -172,7 +172,7 @@ bool Window::draw_surface() {
   if (p.x < 0 || p.y < 0 || p.x + p.w > drawable_w_ || p.y + p.h > drawable_h_) {
     // A window smaller than one whole step: drawn aside, its middle shown.
     cropped_.resize(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
-    scaler_.draw(last_.data(), colours_.data(), cropped_.data(), p.w, all);
+    scaler_.draw(cropped_.data(), p.w, all);
     const int x0 = std::max(0, p.x), y0 = std::max(0, p.y);
     const int x1 = std::min(drawable_w_, p.x + p.w), y1 = std::min(drawable_h_, p.y + p.h);
     for (int y = y0; y < y1; ++y)
@@ -186,8 +186,7 @@ bool Window::draw_surface() {
   auto* pixels = static_cast<std::uint8_t*>(surface_->pixels) +
                  static_cast<std::ptrdiff_t>(p.y) * surface_->pitch + p.x * 4;
   const auto drawn =
-      scaler_.draw(last_.data(), colours_.data(), reinterpret_cast<std::uint32_t*>(pixels),
-                   surface_->pitch / 4, all);
+      scaler_.draw(reinterpret_cast<std::uint32_t*>(pixels), surface_->pitch / 4, all);
   if (all) whole_ = true;
   if (whole_) return true;
   for (const auto& band : drawn)
@@ -238,9 +237,14 @@ void Window::toggle_fullscreen() {
 }
 
 void Window::upload(const device::Pixels& pixels) {
-  if (&pixels != &last_) last_ = pixels;
   picture_new_ = true;
   step_ready_ = false;
+  if (surface_ != nullptr) {
+    // The scaler keeps the picture itself: no copy of the screen on the way.
+    scaler_.take(pixels.data(), colours_.data());
+    return;
+  }
+  if (&pixels != &last_) last_ = pixels;
   void* data = nullptr;
   int pitch = 0;
   if (picture_ == nullptr || SDL_LockTexture(picture_, nullptr, &data, &pitch) != 0) return;

@@ -75,7 +75,7 @@ class Window {
   int drawable_h_ = -1;
   bool step_ready_ = false;  // step_ holds the current picture
   std::array<std::uint32_t, 256> colours_{};
-  device::Pixels last_{};
+  device::Pixels last_{};  // the picture, for the textures (our own scaler keeps its own)
 
   // Our own scaler's: the window's surface, the bands drawn for the next present.
   SDL_Surface* surface_ = nullptr;
