@@ -11,8 +11,10 @@ cpu       the program's processor time over a real-time game played by a
           and over a wait at the title screen
 pacing    the real intervals between presents during play, against one tick
           (65536 / 1193182 s = 54.9 ms)
-latency   from a key reaching the program to the present of the frame that read
-          it (the game reads keys at a frame's start and shows it a tick later)
+latency   from the simulated player's press to the present of the frame that
+          read it (the game reads keys at a frame's start and shows it a tick
+          later); and from the program taking the key in (while time runs it
+          takes keys as time moves, the game's frames reading them no sooner)
 launch    from starting the program to the title screen's first present
 
 --variants also measures the CPU share with other renderers and scalings.
@@ -93,9 +95,9 @@ class Played:
     """What a game of play measured: the program's cpu share, its threads'
     shares ({name: share}), Xvfb's and the sound server's shares, the log."""
 
-    def __init__(self, share, threads, xshare, server_share, lines):
+    def __init__(self, share, threads, xshare, server_share, lines, pressed):
         self.share, self.threads, self.xshare = share, threads, xshare
-        self.server_share, self.lines = server_share, lines
+        self.server_share, self.lines, self.pressed = server_share, lines, pressed
 
 
 def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_kind='disk'):
@@ -118,8 +120,10 @@ def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_
     cpu0, others0, t0 = cpu_seconds(proc.pid), [cpu_seconds(p) for p in others], time.monotonic()
     # Space turns the ship back and forth about the middle; a pause at a wall or
     # the end of the game is ended by the next press as well.
+    pressed = []
     while time.monotonic() - t0 < seconds:
         time.sleep(0.45)
+        pressed.append(time.monotonic())
         display.xdotool('key', 'space')
     cpu1, others1, t1 = cpu_seconds(proc.pid), [cpu_seconds(p) for p in others], time.monotonic()
     threads1 = thread_seconds(proc.pid)
@@ -133,7 +137,7 @@ def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_
         threads[key[1]] = (share + (spent - spent0) / span, rate + (left - left0) / span)
     shares = [(b - a) / span for a, b in zip(others0, others1)]
     return Played((cpu1 - cpu0) / span, threads, shares[0],
-                  shares[1] if server is not None else None, log.poll())
+                  shares[1] if server is not None else None, log.poll(), pressed)
 
 
 def idle(display, tumblex, work, seconds):
@@ -167,12 +171,17 @@ def pacing(lines):
     return intervals, errors
 
 
-def latencies(lines):
+def latencies(lines, pressed=None):
     """For each key during play: ms until the present of the frame that read it,
-    which is the second frame to end after the key's delivery."""
+    which is the second frame to end after the key's delivery; from the press
+    (real times in `pressed`, each the key the program takes in next) or else
+    from the program taking it in."""
     out = []
-    for i, (what, t, _) in enumerate(lines):
-        if what != 'key':
+    starts = ([(t, next((i for i, line in enumerate(lines) if line[0] == 'key' and line[1] >= t),
+                        None)) for t in pressed] if pressed is not None else
+              [(t, i) for i, (what, t, _) in enumerate(lines) if what == 'key'])
+    for t, i in starts:
+        if i is None:
             continue
         stage, j = 0, i + 1
         while j < len(lines):
@@ -260,8 +269,9 @@ def main():
         print('  real less virtual interval, all presents (ms): %s' % summary(errors))
         print('  presents off by more than 2 ms: %d of %d' % (sum(abs(e) > 2 for e in errors),
                                                            len(errors)))
-        print('latency (ms, key to the present of the frame that read it): %s'
-              % summary(latencies(lines)))
+        print('latency (ms, the press to the present of the frame that read it): %s'
+              % summary(latencies(lines, played.pressed)))
+        print('  from the program taking the key in: %s' % summary(latencies(lines)))
         print('launch (ms, start to the title on screen): %s' % summary(launch(display, tumblex,
                                                                                  work)))
         if args.variants:

@@ -94,7 +94,13 @@ void DesktopHost::nap(double until) {
   if (left <= 0) return;
   if (parts_.log != nullptr) parts_.log->sleeps(now, !std::isfinite(until));
   if (display_wait_.ready()) {
-    display_wait_.wait(left);
+    // While time runs a press is held for time's next move whenever it comes: the
+    // sleep wakes for that move alone and takes what came then (a key pressed
+    // and let go within the tick, or its repeats, cost no wake-ups of their own).
+    if (core_.presses_wait_for_time())
+      display_wait_.sleep(left);
+    else
+      display_wait_.wait(left);
     return;
   }
   // SDL waits in whole milliseconds; the last fraction is slept precisely.

@@ -16,6 +16,15 @@ namespace tumblex::host {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+namespace {
+
+timespec span_of(double seconds) {
+  const double whole = std::floor(seconds);
+  return {static_cast<std::time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+}
+
+}  // namespace
+
 // The display's connection and the functions of libX11 that wait on it.
 struct DisplayWait::Connection {
   using Flush = int (*)(Display*);
@@ -66,11 +75,17 @@ void DisplayWait::wait(double seconds) {
   connection_->flush(connection_->display);
   if (connection_->events_queued(connection_->display, QueuedAlready) > 0) return;
   if (!(seconds > 0)) return;
-  const double whole = std::floor(seconds);
-  const timespec timeout{static_cast<std::time_t>(whole),
-                         static_cast<long>((seconds - whole) * 1e9)};
+  const timespec timeout = span_of(seconds);
   pollfd watched{connection_->fd, POLLIN, 0};
   unread_ = ppoll(&watched, 1, &timeout, nullptr) != 0;
+}
+
+void DisplayWait::sleep(double seconds) {
+  unread_ = true;
+  connection_->flush(connection_->display);
+  if (!(seconds > 0)) return;
+  const timespec timeout = span_of(seconds);
+  ppoll(nullptr, 0, &timeout, nullptr);
 }
 
 #else
@@ -88,6 +103,8 @@ bool DisplayWait::pending() const {
 }
 
 void DisplayWait::wait(double) {}
+
+void DisplayWait::sleep(double) {}
 
 #endif
 

@@ -25,6 +25,9 @@ class DisplayWait {
   // Returns at once when events wait to be taken, else when the display has
   // something or after `seconds`, whichever comes first (or on a signal).
   void wait(double seconds);
+  // Sleeps `seconds` (or until a signal) without waking for the display: what
+  // comes meanwhile stays on the connection for the next look.
+  void sleep(double seconds);
 
  private:
   struct Connection;
