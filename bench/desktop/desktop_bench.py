@@ -26,7 +26,7 @@ The disk driver stands in for a sound device, which takes a block in one call:
 audio thread about 0.1 % of a core more.
 --audio pulse plays to a PulseAudio server of the bench's own with a null sink
 (pulse_server.py) instead of the disk driver, and measures the server too.
---threads shows the play's CPU share thread by thread.
+--threads shows the play's CPU share and wake-ups a second thread by thread.
 """
 import argparse
 import contextlib

@@ -6,7 +6,8 @@
 namespace tumblex::host {
 
 // Sleeps until the display has something for the window, or for a time, in one
-// wake-up: on an X display, on the display's connection itself. SDL's own wait
+// wake-up: on an X display, on the display's connection itself (or on time
+// alone, what comes meanwhile waiting for the next look). SDL's own wait
 // looks for events twice around its sleep and sleeps whole milliseconds (the
 // rest then slept apart); each wake-up and each look costs more than the frame's
 // picture. With a gamepad open SDL has to look at it every millisecond: then,
