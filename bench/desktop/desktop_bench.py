@@ -93,7 +93,8 @@ def thread_seconds(pid):
 
 class Played:
     """What a game of play measured: the program's cpu share, its threads'
-    shares ({name: share}), Xvfb's and the sound server's shares, the log."""
+    shares and wake-ups a second ({name: (share, rate)}), Xvfb's and the sound
+    server's shares, the log, the real times of the simulated player's presses."""
 
     def __init__(self, share, threads, xshare, server_share, lines, pressed):
         self.share, self.threads, self.xshare = share, threads, xshare
@@ -176,11 +177,11 @@ def latencies(lines, pressed=None):
     which is the second frame to end after the key's delivery; from the press
     (real times in `pressed`, each the key the program takes in next) or else
     from the program taking it in."""
+    keys = [(t, i) for i, (what, t, _) in enumerate(lines) if what == 'key']
+    if pressed is not None:
+        keys = [(p, next((i for t, i in keys if t >= p), None)) for p in pressed]
     out = []
-    starts = ([(t, next((i for i, line in enumerate(lines) if line[0] == 'key' and line[1] >= t),
-                        None)) for t in pressed] if pressed is not None else
-              [(t, i) for i, (what, t, _) in enumerate(lines) if what == 'key'])
-    for t, i in starts:
+    for t, i in keys:
         if i is None:
             continue
         stage, j = 0, i + 1

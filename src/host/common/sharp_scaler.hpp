@@ -107,7 +107,7 @@ class SharpScaler {
   std::vector<std::uint8_t> last_;   // the screen taken last
   std::vector<std::uint32_t> line_;  // a screen row through the palette
   std::vector<std::uint64_t> sums_;  // sums down of two screen rows, 16 bits a byte
-  std::vector<std::uint32_t> palette_;  // of the last draw
+  std::vector<std::uint32_t> palette_;  // of the screen taken last
   std::vector<Band> bands_;
   bool whole_ = true;   // the next draw draws every row (a plan, a palette, changes not drawn)
   bool taken_ = false;  // a screen was taken since the last draw

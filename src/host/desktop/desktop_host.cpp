@@ -115,8 +115,8 @@ void DesktopHost::nap(double until) {
 
 void DesktopHost::handle_events() {
   // A look at SDL's events costs more than the frame's picture: only after a sleep
-  // (time moves several times a tick without one; what comes meanwhile the next
-  // sleep meets at once), where the display itself can tell only when there are
+  // (time moves several times a tick without one; what comes meanwhile is taken
+  // after the next sleep), where the display itself can tell only when there are
   // some, and whenever SDL's own rounds are due (a gamepad plugged in, the
   // screensaver kept off).
   const double now = real_seconds();
