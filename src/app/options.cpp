@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/settings_file.hpp"
-#include "host/common/shots.hpp"
+#include "host/common/pictures/shots.hpp"
 
 #ifndef TUMBLEX_VERSION
 #define TUMBLEX_VERSION "0.0.0"

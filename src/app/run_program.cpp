@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/program_flow.hpp"
-#include "host/common/run_until_halt.hpp"
+#include "host/common/run/run_until_halt.hpp"
 
 namespace tumblex::app {
 

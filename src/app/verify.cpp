@@ -13,7 +13,8 @@
 
 #include "app/run_program.hpp"
 #include "device/machine.hpp"
-#include "host/common/share_link.hpp"
+#include "host/common/files/input_text.hpp"
+#include "host/common/recordings/share_link.hpp"
 #include "host/headless/headless_host.hpp"
 
 #ifndef TUMBLEX_VERSION

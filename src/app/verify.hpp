@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "host/common/key_script.hpp"
-#include "host/common/run_claims.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/run_claims.hpp"
 
 namespace tumblex::app {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "device/host.hpp"
-#include "host/common/real_time_pacer.hpp"
+#include "host/common/realtime/real_time_pacer.hpp"
 #include "host/sound/speaker_synth.hpp"
 #include "host/web/audio_clock.hpp"
 

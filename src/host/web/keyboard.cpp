@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/common/pc_keyboard.hpp"
+#include "host/common/keys/pc_keyboard.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::host {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "device/key.hpp"
-#include "host/common/typematic.hpp"
+#include "host/common/keys/typematic.hpp"
 
 namespace tumblex::host {
 

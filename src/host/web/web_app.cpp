@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "device/machine.hpp"
-#include "host/common/key_recorder.hpp"
-#include "host/common/stop_at_tick_end.hpp"
-#include "host/common/watch_keys.hpp"
+#include "host/common/keys/watch_keys.hpp"
+#include "host/common/realtime/stop_at_tick_end.hpp"
+#include "host/common/recordings/key_recorder.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::host {

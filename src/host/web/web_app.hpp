@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "device/key.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/run_claims.hpp"
-#include "host/common/run_until_halt.hpp"
-#include "host/common/watch_clock.hpp"
+#include "host/common/realtime/watch_clock.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/run_claims.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
