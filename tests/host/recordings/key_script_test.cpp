@@ -55,7 +55,6 @@ TEST(KeyScript, ErrorsNameTheLine) {
       {"99999999999999999999 space\n", 1, "too large"},
       {"1000000000001 space\n", 1, "too large"},
       {"end 99999999999999999999\n", 1, "too large"},
-      {"10 esc\nend 5\n", 2, "before the last key's tick 10"},
       {"chr256 a\n", 1, "whole number"},
       {"5 chr256\n", 1, "unknown key"},
       {"5 chr065\n", 1, "unknown key"},

@@ -100,9 +100,8 @@ std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& er
     } else if (fields[0] == "end") {
       if (const Number n = whole_number(fields[1], tick); n != Number::ok)
         return fail(tick_problem("end tick", fields[1], n));
-      if (!script.events.empty() && tick < script.events.back().tick)
-        return fail("end tick " + std::to_string(tick) + " is before the last key's tick " +
-                    std::to_string(script.events.back().tick));
+      // An end before the last press is allowed: the presses after it are never
+      // reached (the way to cut a recording short).
       script.end = tick;
       ended = true;
     } else {
