@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "app/script_source.hpp"
 #include "host/common/recordings/key_script.hpp"
 #include "host/common/recordings/share_link.hpp"

@@ -6,9 +6,6 @@
 
 namespace tumblex::app {
 
-// The program's version, as recordings claim it.
-const char* program_version();
-
 // Replays a key script headless and returns the claims its run makes.
 host::Claims replay_claims(const host::KeyScript& script);
 

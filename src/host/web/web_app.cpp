@@ -8,6 +8,7 @@
 #include "host/common/keys/watch_keys.hpp"
 #include "host/common/realtime/stop_at_tick_end.hpp"
 #include "host/common/recordings/key_recorder.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::host {
@@ -21,10 +22,6 @@ constexpr const char* kAgainText = "Click or press a key to play again";
 constexpr const char* kReplayedText = "Replay finished. Click or press a key to play";
 
 constexpr double kGatePoll = 0.05;
-
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
 
 // What the page says of a replayed recording's claims when the replay ends.
 std::string claims_verdict(const ReadClaims& read, const Claims& replayed, bool& holds) {
@@ -214,7 +211,7 @@ Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t s
   if (restart_) return {};
   screen_.present(machine->display());
   page::session_ends(kind, status, report);
-  return claims->finish(TUMBLEX_VERSION);
+  return claims->finish(program_version());
 }
 
 }  // namespace tumblex::host

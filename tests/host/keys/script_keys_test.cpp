@@ -65,6 +65,7 @@ TEST_F(ScriptDelivery, PressesAfterTheEndAreNeverPressed) {
   testing::TraceLines lines;
   m->trace().attach(&lines);
   m->wait_for_key("title");  // "a"
+  EXPECT_TRUE(m->read_key().is_char('a'));
   m->read_clock();
   m->read_clock();
   m->read_clock();  // to tick 2: allowed, and nothing due

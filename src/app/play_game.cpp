@@ -1,4 +1,4 @@
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 
 namespace tumblex::app {
 
-int run_game(device::Machine& machine) {
+int play_game(device::Machine& machine) {
   const host::RunEnd end = host::run_until_halt(machine, game::run_program);
   if (end.report != nullptr) std::fprintf(stderr, "%s\n", end.report);
   return end.status;
