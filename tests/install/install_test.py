@@ -104,6 +104,7 @@ def main():
                   f"share/metainfo/{app}.metainfo.xml",
                   "share/man/man6/tumblex.6",
                   "share/doc/tumblex/README.md",
+                  "share/doc/tumblex/copyright",
                   *[f"share/doc/tumblex/examples/{n}.keys" for n in ("win", "lose", "quit")],
                   *[f"share/icons/hicolor/{s}x{s}/apps/{app}.png" for s in SIZES]]
         have = sorted(os.path.relpath(os.path.join(d, f), usr)
