@@ -9,8 +9,8 @@ build+=(help2man dpkg-dev file)  # the manual page; the Debian package's depende
 build+=(zlib1g-dev)  # recordings in page addresses
 build+=(libavformat-dev libavcodec-dev libswresample-dev libavutil-dev)  # video export
 test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool ffmpeg)
-# The installed tree's validators, and the Debian package built and tried in a chroot.
-test+=(desktop-file-utils appstream man-db debootstrap)
+# The installed tree's validators, and the Debian packages checked and tried in a chroot.
+test+=(desktop-file-utils appstream man-db debootstrap lintian)
 web=(emscripten chromium)
 # The Windows build: cross-compiler, Debian's source packages, a Linux build of the
 # icon, and Wine to test it.

@@ -139,6 +139,7 @@ cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE
   -DTUMBLEX_WINDOWS_ICON="$out/tumblex.ico" >/dev/null
 cmake --build "$out/game" -j"$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt")
+homepage=$(sed -n 's/^TUMBLEX_HOMEPAGE:STRING=//p' "$out/game/CMakeCache.txt")
 
 echo "== the zip"
 name=tumblex-$version-windows-x64
@@ -148,8 +149,10 @@ rm -rf "$out/stage" "$out"/tumblex-*-windows-x64.zip && mkdir -p "$stage"
 # dated as the last commit.
 stamp=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 SOURCE_DATE_EPOCH=$stamp $host-strip -o "$stage/tumblex.exe" "$out/game/tumblex.exe"
-sed 's/$/\r/' tools/windows-readme.txt > "$stage/README.txt"
-cp -r "$prefix/licences" "$stage/licences"
+sed "s|@TUMBLEX_HOMEPAGE@|$homepage|; s/\$/\r/" tools/windows-readme.txt > "$stage/README.txt"
+# The game's own licence beside those of the libraries built into it.
+mkdir -p "$stage/licences"
+sed 's/$/\r/' COPYING > "$stage/licences/tumblex.txt"
 for f in "$prefix/licences"/*; do
   sed 's/$/\r/' "$f" > "$stage/licences/$(basename "$f")"
 done

@@ -20,6 +20,8 @@ inline constexpr int kHostModuleVersion = 1;
 // Opens `file` beside the program or where it installs and returns its function
 // `entry`; nullptr with a one-line error.
 void* open_host_module(const char* file, const char* entry, std::string& error);
+// Whether `file` is beside the program or where it installs.
+bool host_module_installed(const char* file);
 
 // What the video module gives the program (see VideoRun).
 class VideoExportRun {

@@ -13,7 +13,18 @@ struct VideoRun::Parts {
 VideoRun::VideoRun() = default;
 VideoRun::~VideoRun() = default;
 
+#ifndef TUMBLEX_VIDEO_PACKAGE
+#define TUMBLEX_VIDEO_PACKAGE "tumblex-video"
+#endif
+
 bool VideoRun::open(const Options& options, const host::KeyScript& script, std::string& error) {
+  // Packaged, the video export comes on its own with the libraries it needs.
+  if (!host_module_installed(kVideoModule)) {
+    error =
+        "--video needs the video export, which is not installed: install the "
+        "package " TUMBLEX_VIDEO_PACKAGE;
+    return false;
+  }
   const auto make = reinterpret_cast<decltype(&tumblex_video_export_run)>(
       open_host_module(kVideoModule, "tumblex_video_export_run", error));
   if (make == nullptr) {

@@ -87,6 +87,8 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--app-id", required=True)
     ap.add_argument("--golden", required=True)
+    ap.add_argument("--bindir", default="bin", help="where the program installs below /usr")
+    ap.add_argument("--moduledir", default="lib/tumblex", help="where its modules install")
     args = ap.parse_args()
     for tool in ("desktop-file-validate", "appstreamcli", "man"):
         if shutil.which(tool) is None:
@@ -99,19 +101,23 @@ def main():
                        check=True, stdout=subprocess.DEVNULL)
         usr = os.path.join(root, "usr")
         app = args.app_id
-        wanted = ["bin/tumblex",
+        program = f"{usr}/{args.bindir}/tumblex"
+        wanted = [f"{args.bindir}/tumblex",
                   f"share/applications/{app}.desktop",
                   f"share/metainfo/{app}.metainfo.xml",
-                  "share/man/man6/tumblex.6",
+                  "share/man/man6/tumblex.6.gz",
+                  "share/doc/tumblex/changelog.gz",
                   "share/doc/tumblex/README.md",
+                  "share/doc/tumblex/copyright",
                   *[f"share/doc/tumblex/examples/{n}.keys" for n in ("win", "lose", "quit")],
                   *[f"share/icons/hicolor/{s}x{s}/apps/{app}.png" for s in SIZES]]
         have = sorted(os.path.relpath(os.path.join(d, f), usr)
                       for d, _, files in os.walk(usr) for f in files)
         missing = [f for f in wanted if f not in have]
         assert not missing, f"not installed: {missing}"
-        places = ("bin/", "lib/tumblex/", "share/applications/", "share/metainfo/",
-                  "share/icons/hicolor/", "share/man/man6/", "share/doc/tumblex/")
+        places = (f"{args.bindir}/", f"{args.moduledir}/", "share/applications/",
+                  "share/metainfo/", "share/icons/hicolor/", "share/man/man6/",
+                  "share/doc/tumblex/", "share/doc/tumblex-video/")
         stray = [f for f in have if not f.startswith(places)]
         assert not stray, f"installed outside the program's own places: {stray}"
         assert sorted(os.listdir(root)) == ["usr"], f"installed outside /usr: {os.listdir(root)}"
@@ -131,7 +137,7 @@ def main():
         assert entry["Icon"] == app and entry["Exec"].split()[0] == "tumblex", entry
         meta = ET.parse(f"{usr}/share/metainfo/{app}.metainfo.xml").getroot()
         assert meta.findtext("id") == app and meta.findtext("launchable") == f"{app}.desktop"
-        version = subprocess.run([f"{usr}/bin/tumblex", "--version"], capture_output=True,
+        version = subprocess.run([program, "--version"], capture_output=True,
                                  text=True, check=True).stdout.split()[-1]
         releases = [r.get("version") for r in meta.iter("release")]
         assert releases[:1] == [version], f"metadata releases {releases}, program {version}"
@@ -141,7 +147,7 @@ def main():
             grid = icon_grid(f"{usr}/share/icons/hicolor/{size}x{size}/apps/{app}.png", size)
             assert grid == expected, f"{size} px icon:\n" + "\n".join(grid)
 
-        man = subprocess.run(["man", "--warnings", "-l", f"{usr}/share/man/man6/tumblex.6"],
+        man = subprocess.run(["man", "--warnings", "-l", f"{usr}/share/man/man6/tumblex.6.gz"],
                              capture_output=True, text=True,
                              env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
         assert man.returncode == 0 and not man.stderr.strip(), f"man: {man.stderr}"
@@ -153,7 +159,7 @@ def main():
             with open(f"{usr}/share/doc/tumblex/examples/{name}.keys", "rb") as a, \
                  open(f"{args.golden}/{name}.keys", "rb") as b:
                 assert a.read() == b.read(), f"examples/{name}.keys differs from the golden script"
-        run = subprocess.run([f"{usr}/bin/tumblex", "--headless", "--keys",
+        run = subprocess.run([program, "--headless", "--keys",
                               f"{usr}/share/doc/tumblex/examples/win.keys", "--trace", "-"],
                              capture_output=True, check=True)
         with open(f"{args.golden}/win.trace.jsonl", "rb") as f:
