@@ -107,6 +107,8 @@ const tumblexPage = (() => {
     if (page.ready) Module._tumblex_button(id, usage, down ? 1 : 0, performance.now());
   };
   page.gateShown = () => !gate.hidden;
+  page.setStatus = setStatus;
+  page.statusText = () => statusLine.textContent;
 
   // Called by the module.
   page.present = (rgba) => {

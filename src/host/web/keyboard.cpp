@@ -51,9 +51,13 @@ EM_BOOL Keyboard::on_key_up(int, const EmscriptenKeyboardEvent* event, void* sel
 EM_BOOL Keyboard::on_blur(int, const EmscriptenFocusEvent*, void* self) {
   // Key releases are not seen while the page has no focus; an Alt held as it
   // went to the desktop (Alt+Tab).
-  static_cast<Keyboard*>(self)->typematic_.release_all();
-  static_cast<Keyboard*>(self)->pending_alt_.reset();
+  static_cast<Keyboard*>(self)->release_all();
   return EM_FALSE;
+}
+
+void Keyboard::release_all() {
+  typematic_.release_all();
+  pending_alt_.reset();
 }
 
 EM_BOOL Keyboard::on_visibility(int, const EmscriptenVisibilityChangeEvent*, void* self) {

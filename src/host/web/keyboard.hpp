@@ -36,6 +36,9 @@ class Keyboard {
   // key. Each button has an `id` of its own, apart from every key's (256 up).
   void button(int id, int usage, bool down, double time);
 
+  // Forgets the keys held (no more repeats until a key goes down again).
+  void release_all();
+
   // Hands the target the repeats due by real time `now`.
   void poll(double now);
   // When the next repeat falls due, if a key is held.
