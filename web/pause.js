@@ -53,6 +53,7 @@
     if (!isPauseKey(event) || page.gateShown()) return; // on the start overlay, a key like any other
     event.preventDefault();
     event.stopImmediatePropagation();
+    page.tookKey();
     if (!event.repeat) page.togglePause();
   }, true);
   window.addEventListener('keyup', (event) => {

@@ -431,7 +431,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   await page.keyboard.press('KeyM');
   await page.keyboard.up('Alt');
   await page.keyboard.press('End');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'open');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'help-button');
   await page.keyboard.press('Escape'); // back to the game, using nothing
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   await pause(300);
@@ -523,7 +523,7 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
   }
 });
 
-test('a pause by key, by blur and by the page hidden holds the game; its recording replays to its trace', async () => {
+test('a pause by key, by blur, by the page hidden and under the help holds the game; its recording replays to its trace', async () => {
   const p = await context.newPage();
   p.on('pageerror', (error) => problems.push('pause page: ' + error.message));
   try {
@@ -574,12 +574,41 @@ test('a pause by key, by blur and by the page hidden holds the game; its recordi
         document.dispatchEvent(new Event('visibilitychange'));
       });
     }, () => p.keyboard.press('F9'));
-    // Turned off, leaving the page does not pause it.
-    await p.evaluate(() => tumblexPage.setPauseWhenAway(false));
+    // The help pauses while it shows, keeps every key, and has the setting.
+    const picture = () => p.evaluate(() => document.getElementById('screen').toDataURL());
+    const shown = await picture();
+    const held = await trace();
+    await p.keyboard.press('Shift+Slash'); // ?
+    await p.waitForFunction(() => tumblexPage.helpShown() && tumblexPage.paused);
+    assert.match(await p.textContent('#help'), /Pause or F9.*F11.*Alt\+M.*Watching a replay/s);
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'help-close');
+    await p.keyboard.press('KeyA');
+    await p.keyboard.press('ArrowLeft');
+    await p.keyboard.press('Pause'); // the help's: the pause stays
+    for (let i = 0; i < 6; ++i) {
+      await p.keyboard.press('Tab');
+      assert.equal(await p.evaluate(() => document.getElementById('help').contains(document.activeElement)), true,
+                   'Tab left the help');
+    }
+    await p.click('#pause-away'); // off: leaving the page no longer pauses it
+    assert.equal(await p.evaluate(() => localStorage.getItem('tumblex.pauseWhenAway')), '0');
+    await pause(600);
+    assert.equal(await trace(), held, 'the game ran under the help');
+    assert.equal(await picture(), shown, 'the help touched the picture');
+    await p.keyboard.press('Escape');
+    await p.waitForFunction(() => !tumblexPage.helpShown() && !tumblexPage.paused);
     await p.evaluate(() => window.dispatchEvent(new Event('blur')));
     await pause(200);
     assert.equal(await p.evaluate(() => tumblexPage.paused), false);
     await p.evaluate(() => tumblexPage.setPauseWhenAway(true));
+    // Paused before, the game stays paused when the help closes.
+    await p.keyboard.press('Pause');
+    await p.keyboard.press('F1');
+    await p.waitForFunction(() => tumblexPage.helpShown());
+    await p.keyboard.press('F1');
+    await p.waitForFunction(() => !tumblexPage.helpShown());
+    assert.equal(await p.evaluate(() => tumblexPage.paused), true);
+    await p.keyboard.press('Pause');
 
     await p.keyboard.press('Escape');
     await wait('credits');

@@ -36,6 +36,8 @@ class WebApp final : public KeyTarget {
   void open_gate();
   // A control of the replay being watched (a WatchCommand); nothing otherwise.
   void watch_command(int command);
+  // The page took a key going down for itself (Keyboard::page_key).
+  void page_key() { keyboard_.page_key(); }
   // The page's pause on or off (the pause key, the page hidden, a click on
   // the picture). Only a session under way behind no overlay pauses.
   void set_paused(bool paused);
