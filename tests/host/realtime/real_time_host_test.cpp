@@ -3,6 +3,7 @@
 // pace with real time and forgets a stall instead of catching it up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -41,10 +42,16 @@ class SimulatedPlatform : public RealTimePlatform {
   void stall_at(double at, double seconds) { stall_at_ = at, stall_ = seconds; }
   // From real time `at` on, the platform ends the run (the window closed).
   void stop_at(double at) { stop_at_ = at; }
+  // The host is paused from real time `from` until `to`.
+  void pause_between(double from, double to) { pauses_.push_back({from, to}); }
 
   double real_now() override { return now_; }
   void handle_events() override {
     if (now_ >= stop_at_) throw device::Halt{0, nullptr};
+    if (pause_ < pauses_.size() && now_ >= pauses_[pause_].from) {
+      core_->set_host_paused(now_ < pauses_[pause_].to);
+      if (now_ >= pauses_[pause_].to) ++pause_;
+    }
     while (next_ < plan_.size() && plan_[next_].at <= now_) {
       core_->key_pressed(plan_[next_].press, plan_[next_].at);
       ++next_;
@@ -63,6 +70,8 @@ class SimulatedPlatform : public RealTimePlatform {
       return;
     }
     if (next_ < plan_.size()) until = std::min(until, plan_[next_].at);
+    if (pause_ < pauses_.size())
+      until = std::min(until, core_->host_paused() ? pauses_[pause_].to : pauses_[pause_].from);
     if (until == std::numeric_limits<double>::infinity()) throw device::Halt{0, nullptr};
     now_ = until;
   }
@@ -86,6 +95,11 @@ class SimulatedPlatform : public RealTimePlatform {
   double stall_at_ = 0, stall_ = 0;
   double stop_at_ = std::numeric_limits<double>::infinity();
   bool wait_just_ended_ = false;
+  struct Span {
+    double from, to;
+  };
+  std::vector<Span> pauses_;
+  std::size_t pause_ = 0;
 };
 
 std::vector<SimulatedPlatform::Plan> busy_session() {
@@ -177,6 +191,61 @@ TEST(RealTimeHost, ASessionStoppedAnyMomentReplaysFromItsRecordingToTheSameTrace
     EXPECT_EQ(live_trace.lines.back(), "{\"ev\":\"stop\",\"reason\":\"end\",\"tick\":" +
                                            std::to_string(stopping.end_tick()) + "}");
   }
+  std::remove(path.c_str());
+}
+
+// Paused for a few seconds in a wait and in play, with presses made meanwhile,
+// a session plays as the same session unpaused whose later presses came that
+// much sooner: virtual time stood still, no frame ran and no press reached the
+// game. Its recording replays to its trace.
+TEST(RealTimeHost, AHostPauseHoldsVirtualTimeAndKeepsPressesFromTheGame) {
+  const std::uint64_t start = 300000;
+  const auto run = [&](const std::vector<SimulatedPlatform::Plan>& plan, bool paused,
+                       KeyRecorder* recorder, std::vector<double>& frames) {
+    testing::TraceLines trace;
+    SimulatedPlatform platform(plan);
+    if (paused) {
+      platform.pause_between(0.5, 3.5);    // in the title's wait
+      platform.pause_between(13.0, 17.0);  // in play
+    }
+    LiveKeys keys(recorder);
+    RealTimeHost core(platform, keys, device::start_of_tick(start), 0.0);
+    platform.attach(core);
+    device::Machine machine(core, start);
+    machine.trace().attach(&trace);
+    run_until_halt(machine, game::run_program);
+    frames = platform.frame_times;
+    return trace.lines;
+  };
+  const auto unpaused_plan = busy_session();
+  std::vector<SimulatedPlatform::Plan> plan;
+  for (auto p : unpaused_plan) {
+    p.at += p.at < 0.5 ? 0.0 : p.at < 10.0 ? 3.0 : 7.0;
+    plan.push_back(p);
+  }
+  // Presses while paused, the pause key's own among them, are the host's.
+  plan.push_back({2.0, {K::character, ' '}});
+  plan.push_back({15.0, {K::character, 27}});
+  plan.push_back({16.99, {K::character, ' '}});
+  std::sort(plan.begin(), plan.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+
+  std::vector<double> frames;
+  const auto unpaused = run(unpaused_plan, false, nullptr, frames);
+  const std::string path = testing::temp_path("real_time_host_pause_test.keys");
+  KeyRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(path, start, error)) << error;
+  const auto paused = run(plan, true, &recorder, frames);
+  ASSERT_TRUE(recorder.close(error)) << error;
+  ASSERT_GT(paused.size(), 1000u);
+  EXPECT_EQ(paused, unpaused);
+  for (const double t : frames) EXPECT_FALSE(t > 13.0 && t < 17.0) << "a frame at " << t << " s";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto replay = testing::run_script(text.str());
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->trace.lines, paused);
   std::remove(path.c_str());
 }
 

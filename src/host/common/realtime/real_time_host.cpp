@@ -1,10 +1,18 @@
 #include "host/common/realtime/real_time_host.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace tumblex::host {
 
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
 void RealTimeHost::key_pressed(const device::KeyPress& press, double real_now) {
+  if (host_paused_) return;
   if (waiting_ && !wait_press_) {
     wait_press_ = TimedPress{press, real_now};
   } else {
@@ -20,10 +28,36 @@ void RealTimeHost::show(const device::Machine& machine) {
   shown_revision_ = revision;
 }
 
-void RealTimeHost::pause_until(double deadline) {
+void RealTimeHost::set_host_paused(bool paused) {
+  if (paused == host_paused_) return;
+  host_paused_ = paused;
+  const double now = platform_.real_now();
+  if (watch_ != nullptr) {
+    // Paused and resumed on its own clock, which re-anchors where it stood.
+    if (paused ? !watch_->paused() : paused_watch_)
+      watch_->command(WatchCommand::pause_resume, now);
+    paused_watch_ = paused && watch_->paused();
+    return;
+  }
+  if (paused) {
+    paused_at_ = now;
+    return;
+  }
+  // Virtual time goes on from where real time had taken it when the pause began.
+  const double at = std::max(0.0, pacer_.virtual_at(paused_at_));
+  pacer_.rebase(static_cast<device::Time>(at), now);
+  platform_.paced(pacer_);
+}
+
+void RealTimeHost::pause_until(std::optional<device::Time> to) {
   for (;;) {
     platform_.handle_events();
     if (wait_ended()) return;
+    if (host_paused_) {
+      platform_.nap(kInfinity);
+      continue;
+    }
+    const double deadline = to ? pacer_.real_due(*to) : kInfinity;
     if (platform_.real_now() >= deadline) return;
     platform_.nap(deadline);
   }
@@ -43,6 +77,10 @@ void RealTimeHost::watched_move(const device::Machine& machine, device::Time fro
   for (;;) {
     platform_.handle_events();
     if (watch_->restart_due()) throw WatchRestart{};
+    if (host_paused_) {
+      platform_.nap(kInfinity);
+      continue;
+    }
     watch_->moving(from, to, platform_.real_now());
     follow_watch();
     const double due = watch_->real_due(to);
@@ -68,7 +106,7 @@ void RealTimeHost::time_moves(device::Machine& machine, device::Time from, devic
     watched_move(machine, from, to);
   } else {
     show(machine);
-    pause_until(pacer_.real_due(to));
+    pause_until(to);
   }
   reached(to);
   if (keys_.time_moves(machine, from, to)) platform_.keys_delivered();
@@ -94,7 +132,7 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
     waiting_ = true;
     wait_press_.reset();
     try {
-      pause_until(std::numeric_limits<double>::infinity());
+      pause_until(std::nullopt);
     } catch (...) {
       waiting_ = false;
       throw;
@@ -108,7 +146,7 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
   // press has been made: a stop asked for meanwhile ends the run at the next
   // call, where the press is behind it, as a replay of the recording meets it.
   try {
-    pause_until(pacer_.real_due(*at));
+    pause_until(*at);
   } catch (...) {
     held_over_ = std::current_exception();
   }

@@ -62,9 +62,17 @@ class RealTimeHost final : public device::Host {
   // Whether a player's press has ended the wait under way.
   bool wait_ended() const { return waiting_ && wait_press_.has_value(); }
   // Whether a press the player makes now is held for time's next move anyway
-  // (time runs: no wait for a key under way, no replay watched), so that a sleep
+  // (time runs: no wait for a key under way, no replay watched, no host pause), so that a sleep
   // until that move need not wake for it.
-  bool presses_wait_for_time() const { return !waiting_ && watch_ == nullptr; }
+  bool presses_wait_for_time() const { return !waiting_ && watch_ == nullptr && !host_paused_; }
+
+  // The host's own pause (the player's pause key, a window or page put aside):
+  // while paused virtual time stands still (moves of time and waits hold without
+  // advancing it), no press reaches the key source, and when it ends the pacer
+  // forgets the paused span. A watched replay pauses on its watch clock unless
+  // its viewer had paused it already.
+  void set_host_paused(bool paused);
+  bool host_paused() const { return host_paused_; }
 
   const RealTimePacer& pacer() const { return pacer_; }
   // The machine of the host call under way, or of the last one.
@@ -83,9 +91,10 @@ class RealTimeHost final : public device::Host {
   };
 
   void show(const device::Machine& machine);
-  // Handles the platform's events until real time reaches `deadline`, or until
-  // a player's press ends the wait under way.
-  void pause_until(double deadline);
+  // Handles the platform's events until real time reaches the due time of
+  // virtual time `to` (none: never), or until a player's press ends the wait
+  // under way. A host pause holds it for as long as it lasts.
+  void pause_until(std::optional<device::Time> to);
   // Virtual time stands at t: re-anchor after a stall, and tell the platform.
   void reached(device::Time t);
   // Throws what the platform threw while a wait's end caught up, if anything.
@@ -106,6 +115,9 @@ class RealTimeHost final : public device::Host {
   std::exception_ptr held_over_;
   WatchClock* watch_ = nullptr;
   std::uint64_t watch_revision_ = 0;
+  bool host_paused_ = false;
+  double paused_at_ = 0;       // real time the host pause began
+  bool paused_watch_ = false;  // the host pause paused the watch clock
 };
 
 }  // namespace tumblex::host
