@@ -211,16 +211,19 @@ void DesktopHost::game_press(const device::KeyPress& press) {
   core_.key_pressed(press, real_seconds());
 }
 
-void DesktopHost::host_key(HostKey key) {
-  switch (key) {
-    case HostKey::toggle_fullscreen:
+void DesktopHost::host_command(HostCommand command) {
+  switch (command) {
+    case HostCommand::fullscreen:
       parts_.window.toggle_fullscreen();
       break;
-    case HostKey::screenshot:
+    case HostCommand::screenshot:
       if (core_.machine() != nullptr) save_screenshot(core_.machine()->display().pixels());
       break;
-    case HostKey::quit:
+    case HostCommand::quit:
       quit_ = true;
+      break;
+    case HostCommand::pause:
+    case HostCommand::help:
       break;
   }
 }

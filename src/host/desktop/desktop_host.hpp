@@ -76,7 +76,7 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   void handle(const SDL_Event& event);
 
   void game_press(const device::KeyPress& press) override;
-  void host_key(HostKey key) override;
+  void host_command(HostCommand command) override;
 
   DesktopParts parts_;
   RealTimeHost core_;
