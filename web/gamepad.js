@@ -5,9 +5,9 @@
 // (Select) is Esc, Start is Enter. Held, a button repeats as a key does.
 
 (() => {
-  const kSpace = 44;
-  const kEscape = 41;
-  const kEnter = 40;
+  const kSpace = tumblexHid.Space;
+  const kEscape = tumblexHid.Escape;
+  const kEnter = tumblexHid.Enter;
   const kKeyOfButton = {0: kSpace, 1: kSpace, 2: kSpace, 3: kSpace, 4: kSpace, 5: kSpace, 8: kEscape, 9: kEnter};
   const kFirstId = 512; // then 32 ids per pad
   const page = tumblexPage;

@@ -10,14 +10,6 @@ namespace {
 
 constexpr bool kCapture = true;
 
-bool is_modifier_usage(int usage) {
-  return usage >= 224 && usage <= 231;
-}
-
-bool is_alt_usage(int usage) {
-  return usage == 226 || usage == 230;
-}
-
 // The page's own keys with Alt (web/page_keys.js): Alt+M, to the page's controls.
 bool is_page_key(const EmscriptenKeyboardEvent& event) {
   return event.altKey && !event.ctrlKey && !event.metaKey && std::string_view(event.code) == "KeyM";
