@@ -9,7 +9,7 @@ std::string_view host_command_text(HostCommand command) {
     case HostCommand::pause:
       return "pause and go on";
     case HostCommand::help:
-      return "these keys";
+      return "show the keys";
     case HostCommand::fullscreen:
       return "fullscreen";
     case HostCommand::screenshot:
