@@ -44,7 +44,7 @@ std::string key_help_text() {
   return "Keys in the window:\n" + columns(play, width) +
          "The window's own keys (Pause to Ctrl+C) never reach the game. The window losing\n"
          "the keyboard or minimised pauses too; Pause, F9 or a click on the window goes on.\n"
-         "Keys watching a replay (--replay), with the window's own:\n" +
+         "\nKeys watching a replay (--replay), besides the window's own:\n" +
          columns(watch, width);
 }
 
