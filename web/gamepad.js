@@ -6,9 +6,9 @@
 // Guide button (the pad's own, where a browser shows it) is the page's pause.
 
 (() => {
-  const kSpace = 44;
-  const kEscape = 41;
-  const kEnter = 40;
+  const kSpace = tumblexHid.Space;
+  const kEscape = tumblexHid.Escape;
+  const kEnter = tumblexHid.Enter;
   const kKeyOfButton = {0: kSpace, 1: kSpace, 2: kSpace, 3: kSpace, 4: kSpace, 5: kSpace, 8: kEscape, 9: kEnter};
   const kGuide = 16;
   const kFirstId = 512; // then 32 ids per pad

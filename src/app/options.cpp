@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/key_help.hpp"
 #include "app/settings_file.hpp"
 #include "host/common/pictures/shots.hpp"
 #include "host/common/run/program_version.hpp"
@@ -63,6 +64,9 @@ std::vector<CLI::Option*> add_window_options(CLI::App& cli, Options& options) {
           ->type_name("0-100")
           ->check(CLI::Range(0, 100)),
       cli.add_flag("--mute", options.mute, "No sound"),
+      cli.add_flag("--pause-on-focus-loss", options.pause_on_focus_loss,
+                   "Pause when the window loses the keyboard or is minimised (the default; "
+                   "=false: play on)"),
   };
 }
 
@@ -107,9 +111,9 @@ std::string check_setting(const std::string& name, const std::string& value) {
 
 ParseOutcome parse_options(int argc, char** argv, Options& options) {
   CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
-  cli.footer(
-      "Recordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link FILE.keys\n"
-      "(each with --help).");
+  cli.footer(key_help_text() +
+             "\nRecordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link "
+             "FILE.keys\n(each with --help).");
   cli.formatter(std::make_shared<HelpFormatter>());
   cli.set_version_flag("--version", std::string("tumblex ") + host::program_version());
   auto* headless =

@@ -23,6 +23,7 @@ struct Options {
   bool fullscreen = false;
   int volume = 50;
   bool mute = false;
+  bool pause_on_focus_loss = true;
   std::string record;
   std::string replay;
 };

@@ -1,6 +1,8 @@
 #include "app/run_desktop.hpp"
+#include "app/key_help.hpp"
 #include "app/play_game.hpp"
 #include "app/script_source.hpp"
+#include "app/ship_icon.hpp"
 #include "app/verify.hpp"
 
 #include <cstdio>
@@ -50,13 +52,16 @@ std::string capture_dir() {
 // A replay watched in the window: a seek back runs it again from its start, on
 // a new machine, and its trace goes on where the run before left it.
 int watch_replay(const host::KeyScript& script, host::Window& window, host::SpeakerOutput& speaker,
-                 host::Shots* shots, host::TimingLog* log, host::TraceFile* trace) {
+                 host::Shots* shots, host::TimingLog* log, host::TraceFile* trace,
+                 bool pause_on_focus_loss) {
   const device::Time start = device::start_of_tick(script.start);
   host::WatchClock watch(start, host::replay_length(script), host::real_seconds());
   host::RerunTrace rerun(trace);
   for (;;) {
     host::ScriptKeys keys(script);
-    const host::DesktopParts parts{window, speaker, keys, shots, log, capture_dir(), trace, &watch};
+    host::DesktopParts parts{window, speaker, keys, shots, log, capture_dir(), trace, &watch};
+    parts.pause_on_focus_loss = pause_on_focus_loss;
+    parts.help = window_key_help(true);
     host::DesktopHost desktop(parts, start, host::real_seconds());
     device::Machine machine(desktop.host(), script.start);
     rerun.rerun();
@@ -102,6 +107,8 @@ int run_desktop(const Options& options) {
   const host::WindowOptions shape{
       options.scale, {options.square_pixels, options.integer_scale}, options.fullscreen};
   if (!window.open(shape, error)) return no_display(error);
+  constexpr int kIconSize = 64;
+  window.set_icon(ship_icon(kIconSize), kIconSize);
 
   host::KeyRecorder recorder;
   if (!options.record.empty() && !recorder.open(options.record, start, error))
@@ -114,9 +121,9 @@ int run_desktop(const Options& options) {
 
   host::TimingLog log;
   if (script) {
-    const int status =
-        watch_replay(*script, window, speaker, shots.on() ? &shots : nullptr,
-                     log.on() ? &log : nullptr, options.trace.empty() ? nullptr : &trace);
+    const int status = watch_replay(
+        *script, window, speaker, shots.on() ? &shots : nullptr, log.on() ? &log : nullptr,
+        options.trace.empty() ? nullptr : &trace, options.pause_on_focus_loss);
     speaker.close();
     if (trace.failed()) return fail(trace.error(), 1);
     if (!shots.error().empty()) return fail(shots.error(), 1);
@@ -124,13 +131,16 @@ int run_desktop(const Options& options) {
     return status;
   }
   host::LiveKeys live(recorder.on() ? &recorder : nullptr);
-  const host::DesktopParts parts{window,
-                                 speaker,
-                                 live,
-                                 shots.on() ? &shots : nullptr,
-                                 log.on() ? &log : nullptr,
-                                 capture_dir(),
-                                 options.trace.empty() ? nullptr : &trace};
+  host::DesktopParts parts{window,
+                           speaker,
+                           live,
+                           shots.on() ? &shots : nullptr,
+                           log.on() ? &log : nullptr,
+                           capture_dir(),
+                           options.trace.empty() ? nullptr : &trace,
+                           nullptr};
+  parts.pause_on_focus_loss = options.pause_on_focus_loss;
+  parts.help = window_key_help(false);
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
   // A recorded session stopped from outside ends as its recording will replay.
   host::StopAtTickEnd stops(desktop.host());

@@ -2,6 +2,7 @@
 """The command line as a user meets it: options, bad input, pictures, standard input."""
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -15,8 +16,13 @@ class CommandLine(program.InOwnFolder):
     def test_help_and_version(self):
         r = run('--help')
         self.assertEqual(r.returncode, 0)
-        for option in ('--headless', '--keys', '--trace', '--shots', '--shot-frames', '--record'):
+        for option in ('--headless', '--keys', '--trace', '--shots', '--shot-frames', '--record',
+                       '--pause-on-focus-loss'):
             self.assertIn(option, r.stdout)
+        # The keys in a section of their own, the window's and the viewer's.
+        keys = r.stdout[r.stdout.index('Keys in the window:'):]
+        for line in ('Pause, F9', 'F1', 'F11, Alt+Enter', 'F12', 'Ctrl+C', 'Esc, Q'):
+            self.assertRegex(keys, r'\n  %s  ' % re.escape(line))
         r = run('--version')
         self.assertEqual(r.returncode, 0)
         self.assertRegex(r.stdout.strip(), r'^tumblex \d+\.\d+\.\d+$')
@@ -140,11 +146,13 @@ class CommandLine(program.InOwnFolder):
         cases = [  # (the file, the message's end; empty when it is taken)
             (good, ''),
             ('integer-scale = yes\nsquare-pixels=1\n', ''),
+            ('pause-on-focus-loss = false\n', ''),
+            ('pause-on-focus-loss = maybe\n', ':1: Could not convert: --pause-on-focus-loss = maybe'),
             ('scale = 2\nvolume = 200\n', ':2: --volume: Value 200 not in range 0 to 100'),
             ('scale = 0\n', ':1: --scale: Value 0 not in range 1 to 16'),
             ('mute = perhaps\n', ':1: Could not convert: --mute = perhaps'),
             ('record = x.keys\n', ':1: unknown setting "record" (the settings are scale, '
-             'integer-scale, square-pixels, fullscreen, volume, mute)'),
+             'integer-scale, square-pixels, fullscreen, volume, mute, pause-on-focus-loss)'),
             ('\n[window]\nscale = 2\n', ':2: expected a setting as name = value'),
             ('scale = 2\nscale = 3\n', ':2: scale is set already on line 1'),
             ('scale = 2 3\n', ':1: scale takes one value'),

@@ -10,14 +10,11 @@ namespace {
 
 constexpr bool kCapture = true;
 
-bool is_modifier_usage(int usage) {
-  return usage >= 224 && usage <= 231;
-}
-
 // Shift and Alt alone reach the game when let go or when another key goes
 // down, so that those of the page's own keys (Alt+M, ?) never do.
 bool is_held_back_usage(int usage) {
-  return usage == 225 || usage == 229 || usage == 226 || usage == 230;
+  return usage == hid("ShiftLeft") || usage == hid("ShiftRight") || usage == hid("AltLeft") ||
+         usage == hid("AltRight");
 }
 
 // The page's own keys with Alt (web/page_keys.js): Alt+M, to the page's controls.

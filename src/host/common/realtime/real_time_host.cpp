@@ -5,12 +5,6 @@
 
 namespace tumblex::host {
 
-namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-}  // namespace
-
 void RealTimeHost::key_pressed(const device::KeyPress& press, double real_now) {
   if (host_paused_) return;
   if (waiting_ && !wait_press_) {
@@ -30,34 +24,34 @@ void RealTimeHost::show(const device::Machine& machine) {
 
 void RealTimeHost::set_host_paused(bool paused) {
   if (paused == host_paused_) return;
-  host_paused_ = paused;
   const double now = platform_.real_now();
-  if (watch_ != nullptr) {
-    // Paused and resumed on its own clock, which re-anchors where it stood.
-    if (paused ? !watch_->paused() : paused_watch_)
-      watch_->command(WatchCommand::pause_resume, now);
-    paused_watch_ = paused && watch_->paused();
-    return;
-  }
+  host_paused_ = paused;
   if (paused) {
     paused_at_ = now;
     return;
   }
-  // Virtual time goes on from where real time had taken it when the pause began.
-  const double at = std::max(0.0, pacer_.virtual_at(paused_at_));
-  pacer_.rebase(static_cast<device::Time>(at), now);
-  platform_.paced(pacer_);
+  // The time stood still for `span`: everything tied to real time moves on by it.
+  const double span = std::max(0.0, now - paused_at_);
+  if (watch_ != nullptr) {
+    watch_->shift(span);
+    follow_watch();
+  } else {
+    pacer_.shift(span);
+    platform_.paced(pacer_);
+  }
 }
 
-void RealTimeHost::pause_until(std::optional<device::Time> to) {
+void RealTimeHost::handle_events_until(std::optional<device::Time> to) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
   for (;;) {
     platform_.handle_events();
     if (wait_ended()) return;
     if (host_paused_) {
-      platform_.nap(kInfinity);
+      platform_.nap(kNever);
       continue;
     }
-    const double deadline = to ? pacer_.real_due(*to) : kInfinity;
+    // Due again each time: a pause meanwhile moved it.
+    const double deadline = to ? pacer_.real_due(*to) : kNever;
     if (platform_.real_now() >= deadline) return;
     platform_.nap(deadline);
   }
@@ -78,7 +72,7 @@ void RealTimeHost::watched_move(const device::Machine& machine, device::Time fro
     platform_.handle_events();
     if (watch_->restart_due()) throw WatchRestart{};
     if (host_paused_) {
-      platform_.nap(kInfinity);
+      platform_.nap(std::numeric_limits<double>::infinity());
       continue;
     }
     watch_->moving(from, to, platform_.real_now());
@@ -106,7 +100,7 @@ void RealTimeHost::time_moves(device::Machine& machine, device::Time from, devic
     watched_move(machine, from, to);
   } else {
     show(machine);
-    pause_until(to);
+    handle_events_until(to);
   }
   reached(to);
   if (keys_.time_moves(machine, from, to)) platform_.keys_delivered();
@@ -132,7 +126,7 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
     waiting_ = true;
     wait_press_.reset();
     try {
-      pause_until(std::nullopt);
+      handle_events_until(std::nullopt);
     } catch (...) {
       waiting_ = false;
       throw;
@@ -146,7 +140,7 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
   // press has been made: a stop asked for meanwhile ends the run at the next
   // call, where the press is behind it, as a replay of the recording meets it.
   try {
-    pause_until(*at);
+    handle_events_until(*at);
   } catch (...) {
     held_over_ = std::current_exception();
   }
