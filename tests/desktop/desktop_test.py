@@ -714,7 +714,7 @@ def case_watch(tumblex, work):
         title_when(display, proc, lambda t: len(screenshots(work)) == 2, 'the second screenshot')
         time.sleep(0.5)
         expect(title_frame(window_title(display)) == frame + 1, 'a step ran on')
-        display.xdotool('key', 'ctrl+c')
+        display.xdotool('key', 'Escape')  # ends the watching
         status, _, err = finish(proc)
         expect(status == 0, 'watching ended with status %d: %s' % (status, err))
     shots = os.path.join(work, 'shots')

@@ -1,5 +1,7 @@
 #include "host/common/keys/host_commands.hpp"
 
+#include "host/common/keys/watch_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -62,6 +64,19 @@ TEST(HostCommands, HelpNamesEachCommandOnceWithAllItsKeys) {
   EXPECT_EQ(help[2].keys, "F11, Alt+Enter");
   EXPECT_EQ(help[3].keys, "F12");
   EXPECT_EQ(help[4].keys, "Ctrl+C");
+}
+
+TEST(WatchKeys, EscOrQEndsTheWatchingAndIsNoCommandOfIt) {
+  using device::KeyPress;
+  using K = KeyPress::Kind;
+  for (const KeyPress press :
+       {KeyPress{K::character, 27}, KeyPress{K::character, 'q'}, KeyPress{K::character, 'Q'}}) {
+    EXPECT_TRUE(ends_watching(press)) << int{press.code};
+    EXPECT_FALSE(watch_command_of(press)) << int{press.code};
+  }
+  for (const KeyPress press :
+       {KeyPress{K::character, ' '}, KeyPress{K::extended, 16}, KeyPress{K::modifier, 1}})
+    EXPECT_FALSE(ends_watching(press)) << int{press.code};
 }
 
 }  // namespace
