@@ -13,7 +13,7 @@
 #include "device/machine.hpp"
 #include "device/palette.hpp"
 #include "game/program_flow.hpp"
-#include "host/common/sharp_scaler.hpp"
+#include "host/common/pictures/sharp_scaler.hpp"
 
 namespace {
 

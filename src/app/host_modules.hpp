@@ -4,7 +4,7 @@
 #include "app/options.hpp"
 #include "device/host.hpp"
 #include "device/machine.hpp"
-#include "host/common/key_script.hpp"
+#include "host/common/recordings/key_script.hpp"
 
 namespace tumblex::app {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "app/script_source.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/share_link.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/share_link.hpp"
 
 namespace tumblex::app {
 namespace {

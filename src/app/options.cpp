@@ -7,11 +7,8 @@
 #include <filesystem>
 
 #include "app/settings_file.hpp"
-#include "host/common/shots.hpp"
-
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
+#include "host/common/pictures/shots.hpp"
+#include "host/common/run/program_version.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -114,7 +111,7 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
       "Recordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link FILE.keys\n"
       "(each with --help).");
   cli.formatter(std::make_shared<HelpFormatter>());
-  cli.set_version_flag("--version", std::string("tumblex ") + TUMBLEX_VERSION);
+  cli.set_version_flag("--version", std::string("tumblex ") + host::program_version());
   auto* headless =
       cli.add_flag("--headless", options.headless,
                    "Run with no window and no sound under virtual time, replaying --keys");

@@ -1,5 +1,5 @@
 #include "app/run_desktop.hpp"
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "app/script_source.hpp"
 #include "app/verify.hpp"
 
@@ -10,18 +10,19 @@
 
 #include "device/halt.hpp"
 #include "device/machine.hpp"
-#include "host/common/key_recorder.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/live_keys.hpp"
-#include "host/common/rerun_trace.hpp"
-#include "host/common/run_claims.hpp"
-#include "host/common/run_files.hpp"
-#include "host/common/script_keys.hpp"
-#include "host/common/share_link.hpp"
-#include "host/common/shots.hpp"
-#include "host/common/stop_at_tick_end.hpp"
-#include "host/common/trace_file.hpp"
-#include "host/common/watch_clock.hpp"
+#include "host/common/files/run_files.hpp"
+#include "host/common/files/trace_file.hpp"
+#include "host/common/keys/live_keys.hpp"
+#include "host/common/keys/script_keys.hpp"
+#include "host/common/pictures/shots.hpp"
+#include "host/common/realtime/stop_at_tick_end.hpp"
+#include "host/common/realtime/watch_clock.hpp"
+#include "host/common/recordings/key_recorder.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/rerun_trace.hpp"
+#include "host/common/recordings/run_claims.hpp"
+#include "host/common/recordings/share_link.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/desktop/desktop_host.hpp"
 #include "host/desktop/own_console.hpp"
 #include "host/desktop/real_clock.hpp"
@@ -61,7 +62,7 @@ int watch_replay(const host::KeyScript& script, host::Window& window, host::Spea
     rerun.rerun();
     if (trace != nullptr) machine.trace().attach(&rerun);
     try {
-      return run_game(machine);
+      return play_game(machine);
     } catch (const host::WatchRestart&) {
       watch.restarted();
     }
@@ -142,7 +143,7 @@ int run_desktop(const Options& options) {
   } else if (!options.trace.empty()) {
     machine.trace().attach(&trace);
   }
-  const int status = run_game(machine);
+  const int status = play_game(machine);
   speaker.close();
   // A failed output fails the session: none of its files takes an old one's place.
   if (recorder.failed()) return fail(recorder.error(), 1);
@@ -151,7 +152,8 @@ int run_desktop(const Options& options) {
   // Stopped or not, the recording says where the session ended.
   const long long end = stops.stopped() ? stops.end_tick() : machine.tick();
   if (!recorder.end(static_cast<std::uint64_t>(end))) return fail(recorder.error(), 1);
-  if (recorder.on() && !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
+  if (recorder.on() &&
+      !recorder.add_lines(host::format_claims(claims.finish(host::program_version()))))
     return fail(recorder.error(), 1);
   if (!trace.settle(error) || !recorder.close(error) || !trace.close(error)) return fail(error, 1);
   return status;

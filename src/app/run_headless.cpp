@@ -1,5 +1,5 @@
 #include "app/run_headless.hpp"
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "app/run_video.hpp"
 #include "app/script_source.hpp"
 #include "app/stamp_file.hpp"
@@ -13,14 +13,15 @@
 
 #include "device/machine.hpp"
 #include "game/program_flow.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/output_file.hpp"
-#include "host/common/run_claims.hpp"
-#include "host/common/run_files.hpp"
-#include "host/common/run_until_halt.hpp"
-#include "host/common/share_link.hpp"
-#include "host/common/shots.hpp"
-#include "host/common/trace_file.hpp"
+#include "host/common/files/output_file.hpp"
+#include "host/common/files/run_files.hpp"
+#include "host/common/files/trace_file.hpp"
+#include "host/common/pictures/shots.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/run_claims.hpp"
+#include "host/common/recordings/share_link.hpp"
+#include "host/common/run/program_version.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/sound/sound_recording.hpp"
 #include "host/sound/wav_file.hpp"
@@ -92,7 +93,7 @@ int run_headless(const Options& options) {
   } else if (!options.trace.empty()) {
     machine.trace().attach(&trace);
   }
-  const int status = run_game(machine);
+  const int status = play_game(machine);
   // A failed output fails the run: none of its files takes an old one's place.
   if (trace.failed()) return fail(trace.error(), 1);
   if (!shots.error().empty()) return fail(shots.error(), 1);
@@ -103,7 +104,7 @@ int run_headless(const Options& options) {
   if (!trace.settle(error) || !wav.settle(error) || !video.settle(machine, error))
     return fail(error, 1);
   if (!options.stamp.empty() &&
-      !stamp_file(script_text, claims.finish(program_version()), options.stamp, error))
+      !stamp_file(script_text, claims.finish(host::program_version()), options.stamp, error))
     return fail(error, 1);
   if (!trace.close(error) || !wav.close(error) || !video.close(error)) return fail(error, 1);
   return status;

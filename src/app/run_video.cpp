@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "game/program_flow.hpp"
-#include "host/common/output_file.hpp"
-#include "host/common/run_until_halt.hpp"
+#include "host/common/files/output_file.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/sound/sound_recording.hpp"
 #include "host/video/progress_meter.hpp"

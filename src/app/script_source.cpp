@@ -1,6 +1,6 @@
 #include "app/script_source.hpp"
 
-#include "host/common/share_link.hpp"
+#include "host/common/recordings/share_link.hpp"
 
 namespace tumblex::app {
 

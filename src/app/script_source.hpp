@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/key_script.hpp"
+#include "host/common/recordings/key_script.hpp"
 
 namespace tumblex::app {
 

@@ -1,6 +1,6 @@
 #include "app/stamp_file.hpp"
 
-#include "host/common/output_file.hpp"
+#include "host/common/files/output_file.hpp"
 
 namespace tumblex::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/common/run_claims.hpp"
+#include "host/common/recordings/run_claims.hpp"
 
 namespace tumblex::app {
 

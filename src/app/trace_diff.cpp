@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/run_program.hpp"
-#include "host/common/json_fields.hpp"
-#include "host/common/key_script.hpp"
+#include "app/play_game.hpp"
+#include "host/common/files/input_text.hpp"
+#include "host/common/recordings/json_fields.hpp"
+#include "host/common/recordings/key_script.hpp"
 
 namespace tumblex::app {
 namespace {

@@ -11,28 +11,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "device/machine.hpp"
-#include "host/common/share_link.hpp"
+#include "host/common/files/input_text.hpp"
+#include "host/common/recordings/share_link.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/headless/headless_host.hpp"
 
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
-
 namespace tumblex::app {
-
-const char* program_version() {
-  return TUMBLEX_VERSION;
-}
 
 host::Claims replay_claims(const host::KeyScript& script) {
   host::ClaimsRecorder claims;
   host::HeadlessHost host(script);
   device::Machine machine(host, script.start);
   machine.trace().attach(&claims);
-  run_game(machine);
-  return claims.finish(program_version());
+  play_game(machine);
+  return claims.finish(host::program_version());
 }
 
 namespace {

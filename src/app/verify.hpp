@@ -1,13 +1,10 @@
 #pragma once
 #include <string>
 
-#include "host/common/key_script.hpp"
-#include "host/common/run_claims.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/run_claims.hpp"
 
 namespace tumblex::app {
-
-// The program's version, as recordings claim it.
-const char* program_version();
 
 // Replays a key script headless and returns the claims its run makes.
 host::Claims replay_claims(const host::KeyScript& script);

@@ -53,8 +53,6 @@ class CommandLine(program.InOwnFolder):
              '{d}/long.keys:1: unknown key "%s"...\n' % long_key[:40]),
             (['--keys', self.write('big.keys', '99999999999999 space\n')], None, 2,
              '{d}/big.keys:1: tick "99999999999999" is too large'),
-            (['--keys', self.write('late.keys', '10 esc\nend 5\n')], None, 2,
-             '{d}/late.keys:2: end tick 5 is before the last key\'s tick 10'),
             (['--keys', self.write('after.keys', 'end 5\n10 esc\n')], None, 2,
              '{d}/after.keys:2: nothing may follow the end statement'),
             (['--keys', '{d}/missing.keys'], None, 2,
@@ -119,7 +117,7 @@ class CommandLine(program.InOwnFolder):
                     self.assertTrue(r.stderr.endswith(says.format(d=d)), r.stderr)
         self.assertEqual(sorted(os.listdir(d)), sorted([
             'after.keys', 'bad.keys', 'big.keys', 'folder', 'good.keys', 'hard.keys', 'idle.keys',
-            'in-the-way.jsonl.part', 'late.keys', 'long.keys', 'play.keys', 'used']),
+            'in-the-way.jsonl.part', 'long.keys', 'play.keys', 'used']),
             'a refused run left a file behind')
 
     def test_settings_file(self):

@@ -18,7 +18,7 @@
 #include "device/halt.hpp"
 #include "device/machine.hpp"
 #include "game/program_flow.hpp"
-#include "host/common/key_script.hpp"
+#include "host/common/recordings/key_script.hpp"
 #include "host/headless/headless_host.hpp"
 
 namespace tumblex::game {

@@ -6,7 +6,7 @@
 
 #include "device/machine.hpp"
 #include "game/game.hpp"
-#include "host/common/key_script.hpp"
+#include "host/common/recordings/key_script.hpp"
 #include "host/headless/headless_host.hpp"
 #include "support/script_run.hpp"
 

@@ -14,8 +14,8 @@
 #include "device/halt.hpp"
 #include "device/machine.hpp"
 #include "game/game.hpp"
-#include "host/common/key_recorder.hpp"
-#include "host/common/live_keys.hpp"
+#include "host/common/keys/live_keys.hpp"
+#include "host/common/recordings/key_recorder.hpp"
 
 namespace tumblex {
 namespace {

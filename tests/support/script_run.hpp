@@ -6,7 +6,7 @@
 
 #include "device/machine.hpp"
 #include "device/trace.hpp"
-#include "host/common/key_script.hpp"
+#include "host/common/recordings/key_script.hpp"
 #include "host/headless/headless_host.hpp"
 
 namespace tumblex::testing {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "device/halt.hpp"
-#include "host/common/watch_keys.hpp"
+#include "host/common/keys/watch_keys.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/screenshot.hpp"
 #include "host/desktop/stop_signals.hpp"

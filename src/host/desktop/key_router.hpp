@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "device/key.hpp"
-#include "host/common/pc_keyboard.hpp"
-#include "host/common/typematic.hpp"
+#include "host/common/keys/pc_keyboard.hpp"
+#include "host/common/keys/typematic.hpp"
 
 namespace tumblex::host {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "device/palette.hpp"
-#include "host/common/png_image.hpp"
+#include "host/common/pictures/png_image.hpp"
 #include "host/desktop/local_time.hpp"
 
 namespace tumblex::host {

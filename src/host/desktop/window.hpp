@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/display.hpp"
-#include "host/common/sharp_scaler.hpp"
-#include "host/desktop/viewport.hpp"
+#include "host/common/pictures/sharp_scaler.hpp"
+#include "host/common/pictures/viewport.hpp"
 
 namespace tumblex::host {
 

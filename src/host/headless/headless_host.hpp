@@ -1,9 +1,9 @@
 #pragma once
 #include "device/host.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/script_keys.hpp"
-#include "host/common/shots.hpp"
-#include "host/common/sound_log.hpp"
+#include "host/common/keys/script_keys.hpp"
+#include "host/common/pictures/shots.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/run/sound_log.hpp"
 
 namespace tumblex::host {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/host.hpp"
-#include "host/common/sound_log.hpp"
+#include "host/common/run/sound_log.hpp"
 
 namespace tumblex::host {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "host/common/output_file.hpp"
+#include "host/common/files/output_file.hpp"
 
 namespace tumblex::host {
 

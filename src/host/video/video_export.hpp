@@ -5,7 +5,7 @@
 
 #include "device/display.hpp"
 #include "device/host.hpp"
-#include "host/common/sharp_scaler.hpp"
+#include "host/common/pictures/sharp_scaler.hpp"
 #include "host/sound/sound_stream.hpp"
 #include "host/video/video_file.hpp"
 #include "host/video/yuv_scaler.hpp"

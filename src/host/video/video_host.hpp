@@ -1,6 +1,6 @@
 #pragma once
 #include "device/host.hpp"
-#include "host/common/forwarding_host.hpp"
+#include "host/common/run/forwarding_host.hpp"
 #include "host/video/progress_meter.hpp"
 #include "host/video/video_export.hpp"
 

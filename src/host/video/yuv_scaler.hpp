@@ -6,7 +6,7 @@
 
 #include "device/display.hpp"
 #include "device/palette.hpp"
-#include "host/common/sharp_scaler.hpp"
+#include "host/common/pictures/sharp_scaler.hpp"
 
 namespace tumblex::host {
 

@@ -5,9 +5,10 @@
 #include <sstream>
 
 #include "device/machine.hpp"
-#include "host/common/key_recorder.hpp"
-#include "host/common/stop_at_tick_end.hpp"
-#include "host/common/watch_keys.hpp"
+#include "host/common/keys/watch_keys.hpp"
+#include "host/common/realtime/stop_at_tick_end.hpp"
+#include "host/common/recordings/key_recorder.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::host {
@@ -21,10 +22,6 @@ constexpr const char* kAgainText = "Click or press a key to play again";
 constexpr const char* kReplayedText = "Replay finished. Click or press a key to play";
 
 constexpr double kGatePoll = 0.05;
-
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
 
 // What the page says of a replayed recording's claims when the replay ends.
 std::string claims_verdict(const ReadClaims& read, const Claims& replayed, bool& holds) {
@@ -77,6 +74,7 @@ void WebApp::wait_for_gate(const char* text) {
 }
 
 bool WebApp::key_pressed(const device::KeyPress& press, double time) {
+  if (paused_) return false;  // nothing reaches the game or the recording
   if (!gate_open_) {
     open_gate();  // this press only lets the page play sound
     return false;
@@ -103,7 +101,17 @@ void WebApp::open_gate() {
   page::gate_opened();
 }
 
+void WebApp::set_paused(bool paused) {
+  if (paused == paused_ || (paused && (host_ == nullptr || !gate_open_))) return;
+  paused_ = paused;
+  if (host_ != nullptr) host_->set_paused(paused);
+  audio_.set_paused(paused);
+  if (paused) keyboard_.release_all();
+  page::paused_shown(paused);
+}
+
 void WebApp::watch_command(int command) {
+  if (paused_) return;
   if (watch_ == nullptr || command < 0 || command > static_cast<int>(WatchCommand::to_end)) return;
   watch_->command(static_cast<WatchCommand>(command), page::real_now());
 }
@@ -120,6 +128,7 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   pending_replay_ = std::move(script);
   pending_name_ = name;
   pending_claims_ = read_claims(text);
+  set_paused(false);
   abandon_ = true;
   if (!gate_open_) open_gate();
 }
@@ -208,13 +217,14 @@ Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t s
   } catch (const WatchRestart&) {
     restart_ = true;
   }
+  set_paused(false);
   host_ = nullptr;
   session_end_tick_ = machine->tick();
   audio_.session_ends();
   if (restart_) return {};
   screen_.present(machine->display());
   page::session_ends(kind, status, report);
-  return claims->finish(TUMBLEX_VERSION);
+  return claims->finish(program_version());
 }
 
 }  // namespace tumblex::host

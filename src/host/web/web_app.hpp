@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "device/key.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/run_claims.hpp"
-#include "host/common/run_until_halt.hpp"
-#include "host/common/watch_clock.hpp"
+#include "host/common/realtime/watch_clock.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/recordings/run_claims.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
@@ -36,6 +36,11 @@ class WebApp final : public KeyTarget {
   void open_gate();
   // A control of the replay being watched (a WatchCommand); nothing otherwise.
   void watch_command(int command);
+  // The page took a key going down for itself (Keyboard::page_key).
+  void page_key() { keyboard_.page_key(); }
+  // The page's pause on or off (the pause key, the page hidden, a click on
+  // the picture). Only a session under way behind no overlay pauses.
+  void set_paused(bool paused);
   // A key script was dropped on the page: replay it now.
   void request_replay(std::string_view text, std::string_view name);
 
@@ -65,6 +70,7 @@ class WebApp final : public KeyTarget {
   bool trace_on_ = false;
   bool gate_open_ = false;
   bool abandon_ = false;
+  bool paused_ = false;
   bool stop_replay_ = false;
   std::optional<KeyScript> pending_replay_;
   std::string pending_name_;

@@ -4,12 +4,12 @@
 
 #include "device/host.hpp"
 #include "device/machine.hpp"
-#include "host/common/key_recorder.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/live_keys.hpp"
-#include "host/common/real_time_host.hpp"
-#include "host/common/script_keys.hpp"
-#include "host/common/watch_clock.hpp"
+#include "host/common/keys/live_keys.hpp"
+#include "host/common/keys/script_keys.hpp"
+#include "host/common/realtime/real_time_host.hpp"
+#include "host/common/realtime/watch_clock.hpp"
+#include "host/common/recordings/key_recorder.hpp"
+#include "host/common/recordings/key_script.hpp"
 #include "host/web/audio_out.hpp"
 #include "host/web/canvas_screen.hpp"
 #include "host/web/keyboard.hpp"
@@ -46,6 +46,8 @@ class WebHost final : private RealTimePlatform {
   // The player pressed a key at real time `time` (a replay ignores it).
   void key_pressed(const device::KeyPress& press, double time) { core_.key_pressed(press, time); }
   const RealTimePacer& pacer() const { return core_.pacer(); }
+  // The page's pause: virtual time stands still and no press reaches the game.
+  void set_paused(bool paused) { core_.set_host_paused(paused); }
 
  private:
   double real_now() override;

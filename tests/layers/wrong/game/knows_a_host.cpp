@@ -1,4 +1,4 @@
-#include "game/screens.hpp"
 #include "device/display.hpp"
-#include "host/common/key_script.hpp"
+#include "game/screens.hpp"
+#include "host/common/recordings/key_script.hpp"
 #include "neighbour.hpp"

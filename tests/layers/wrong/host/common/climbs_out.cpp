@@ -1,2 +1,2 @@
-#include "host/common/live_keys.hpp"
 #include "../game/game.hpp"
+#include "host/common/keys/live_keys.hpp"

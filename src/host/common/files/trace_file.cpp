@@ -1,0 +1,16 @@
+#include "host/common/files/trace_file.hpp"
+
+#include "device/halt.hpp"
+
+namespace tumblex::host {
+
+void TraceFile::write_line(std::string_view line) {
+  if (!file_.on()) return;
+  if (!file_.write(line) || !file_.write("\n")) throw device::Halt{1, nullptr};
+}
+
+void TraceFile::flush() {
+  if (file_.on() && !file_.flush()) throw device::Halt{1, nullptr};
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,89 @@
+#include "host/common/pictures/shots.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "device/halt.hpp"
+#include "device/palette.hpp"
+#include "host/common/files/path_text.hpp"
+#include "host/common/pictures/png_image.hpp"
+
+namespace tumblex::host {
+
+bool Shots::open(const std::string& dir, std::vector<int> frames, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path_of(dir), ec)) {
+    error = "the shots directory " + dir + " does not exist";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "the shots directory " + dir + " is not writable";
+    return false;
+  }
+  // One folder never mixes two runs' pictures, and none of the player's is replaced.
+  for (const auto& entry : std::filesystem::directory_iterator(path_of(dir), ec)) {
+    const std::string name = text_of(entry.path().filename());
+    if (!is_picture_name(name)) continue;
+    error = "the shots directory " + dir + " already holds pictures of a run (" + name +
+            "); empty it or choose another";
+    return false;
+  }
+  if (ec) {
+    error = "cannot read the shots directory " + dir + ": " + ec.message();
+    return false;
+  }
+  dir_ = dir;
+  frames_ = std::move(frames);
+  std::sort(frames_.begin(), frames_.end());
+  return true;
+}
+
+void Shots::write(const device::Display& display, std::string_view what) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d-%.*s.png", ++count_, static_cast<int>(what.size()),
+                what.data());
+  if (!write_indexed_png(dir_ + "/" + name, display.pixels(), device::default_palette(), error_))
+    throw device::Halt{1, nullptr};
+}
+
+void Shots::wait_begins(const device::Display& display, std::string_view what) {
+  if (on()) write(display, what);
+}
+
+void Shots::frame_ends(const device::Display& display, int frame) {
+  if (!on() || !std::binary_search(frames_.begin(), frames_.end(), frame)) return;
+  char what[32];
+  std::snprintf(what, sizeof what, "frame-%d", frame);
+  write(display, what);
+}
+
+bool is_picture_name(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  return digits >= 4 && name.size() > digits + 5 && name[digits] == '-' && name.ends_with(".png");
+}
+
+bool parse_frame_list(std::string_view text, std::vector<int>& frames) {
+  frames.clear();
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t comma = text.find(',', pos);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = text.substr(pos, comma - pos);
+    if (item.empty() || item.size() > 9) return false;
+    int v = 0;
+    for (char c : item) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    if (v < 1) return false;
+    frames.push_back(v);
+    pos = comma + 1;
+  }
+  return !frames.empty();
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,357 @@
+#include "host/common/recordings/run_claims.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+#include "host/common/recordings/json_fields.hpp"
+
+namespace tumblex::host {
+namespace {
+
+constexpr std::string_view kPrefix = "# claim ";
+constexpr std::size_t kPlayLine = 64;  // characters of the play digest per comment line
+
+// The play digest's numbers: base 32, most significant digit first; the last
+// digit from kLast, those before it from kMore. Neither holds the marks + , =.
+constexpr std::string_view kLast = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::string_view kMore = "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz_-";
+
+void put_number(std::string& out, unsigned long long v) {
+  char digits[16];
+  int n = 0;
+  digits[n++] = kLast[v % 32];
+  for (v /= 32; v > 0; v /= 32) digits[n++] = kMore[v % 32];
+  while (n > 0) out += digits[--n];
+}
+
+bool get_number(std::string_view s, std::size_t& i, long long& v) {
+  v = 0;
+  while (i < s.size()) {
+    const char c = s[i++];
+    if (const auto d = kMore.find(c); d != std::string_view::npos) {
+      if (v > std::numeric_limits<long long>::max() / 64) return false;
+      v = v * 32 + static_cast<long long>(d);
+    } else if (const auto d = kLast.find(c); d != std::string_view::npos) {
+      v = v * 32 + static_cast<long long>(d);
+      return true;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+std::optional<long long> whole(std::string_view s) {
+  long long v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// A frame of play as the digest tells it.
+struct PlayFrame {
+  long long frame = 0;
+  long long tick = 0;
+  std::string key;
+  friend bool operator==(const PlayFrame&, const PlayFrame&) = default;
+};
+
+// The digest's frames with their ticks counted from the start of play.
+std::optional<std::vector<PlayFrame>> decode_play(std::string_view play, long long start) {
+  std::vector<PlayFrame> out;
+  long long frame = 0;
+  long long tick = start;
+  std::size_t i = 0;
+  while (i < play.size()) {
+    long long delta = 0;
+    if (!get_number(play, i, delta) || delta < 1) return std::nullopt;
+    long long step = 1;
+    std::string key = " ";
+    bool named = false;
+    while (i < play.size() && (play[i] == '+' || play[i] == ',' || play[i] == '=')) {
+      const char mark = play[i++];
+      long long v = 0;
+      if (mark == ',') {
+        key.clear();
+      } else if (!get_number(play, i, v)) {
+        return std::nullopt;
+      } else if (mark == '+') {
+        step = v;
+      } else {
+        if (!named) key.clear();
+        named = true;
+        if (v > 255) return std::nullopt;
+        key += static_cast<char>(v);
+      }
+    }
+    frame += delta;
+    tick += delta - 1 + step;
+    out.push_back({frame, tick, std::move(key)});
+  }
+  return out;
+}
+
+std::string quoted(std::string_view key) {
+  std::string out = "\"";
+  for (const char ch : key) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c >= 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+// One side's frame `n`: its key and tick, or nothing past its last frame.
+struct FrameView {
+  bool exists = false;
+  std::string key;
+  long long tick = 0;
+};
+
+FrameView view_of(const std::vector<PlayFrame>& frames, long long count, long long start,
+                  long long n) {
+  if (n > count) return {};
+  const auto after = std::upper_bound(frames.begin(), frames.end(), n,
+                                      [](long long v, const PlayFrame& f) { return v < f.frame; });
+  if (after != frames.begin() && std::prev(after)->frame == n)
+    return {true, std::prev(after)->key, std::prev(after)->tick};
+  const long long from_frame = after == frames.begin() ? 0 : std::prev(after)->frame;
+  const long long from_tick = after == frames.begin() ? start : std::prev(after)->tick;
+  return {true, "", from_tick + (n - from_frame)};
+}
+
+std::string claimed_replayed(std::string_view what, const std::string& claimed,
+                             const std::string& replayed) {
+  return std::string(what) + " claimed " + claimed + ", replayed " + replayed;
+}
+
+std::string play_difference(const Claims& claimed, const Claims& replayed) {
+  if (claimed.start != replayed.start) {
+    auto tick = [](const std::optional<long long>& t) {
+      return t ? "tick " + std::to_string(*t) : std::string("never");
+    };
+    return claimed_replayed("play began", tick(claimed.start), tick(replayed.start));
+  }
+  if (!claimed.start) return {};
+  const long long start = *claimed.start;
+  const auto c = decode_play(claimed.play, start);
+  if (!c) return "the claims are damaged: the play digest does not read";
+  const auto r = decode_play(replayed.play, start);
+  if (!r) return "the replayed play digest does not read";
+  constexpr long long kNone = std::numeric_limits<long long>::max();
+  long long first = kNone;
+  if (claimed.frames != replayed.frames) first = std::min(claimed.frames, replayed.frames) + 1;
+  for (std::size_t i = 0; i < std::max(c->size(), r->size()); ++i) {
+    const bool in_c = i < c->size();
+    const bool in_r = i < r->size();
+    if (in_c && in_r && (*c)[i] == (*r)[i]) continue;
+    first = std::min({first, in_c ? (*c)[i].frame : kNone, in_r ? (*r)[i].frame : kNone});
+    break;
+  }
+  if (first == kNone) return {};
+  const FrameView a = view_of(*c, claimed.frames, start, first);
+  const FrameView b = view_of(*r, replayed.frames, start, first);
+  const std::string at = "frame " + std::to_string(first) + ": ";
+  if (!a.exists || !b.exists) {
+    auto shown = [](const FrameView& v, long long frames) {
+      return v.exists ? "key " + quoted(v.key) + " at tick " + std::to_string(v.tick)
+                      : "no such frame (play ended at frame " + std::to_string(frames) + ")";
+    };
+    return at + "claimed " + shown(a, claimed.frames) + ", replayed " + shown(b, replayed.frames);
+  }
+  if (a.key != b.key) return at + claimed_replayed("key", quoted(a.key), quoted(b.key));
+  return at + claimed_replayed("tick", std::to_string(a.tick), std::to_string(b.tick));
+}
+
+}  // namespace
+
+ClaimsRecorder::ClaimsRecorder(device::TraceSink* next) : next_(next) {
+  claims_.play.reserve(1 << 16);  // a long game's digest, so that play allocates nothing
+}
+
+void ClaimsRecorder::write_line(std::string_view line) {
+  if (next_ != nullptr) next_->write_line(line);
+  sha_.update(line);
+  sha_.update("\n");
+  const std::string_view ev = json_field(line, "ev");
+  if (ev == "\"frame\"") {
+    frame(line);
+  } else if (ev == "\"start\"") {
+    claims_.start = whole(json_field(line, "tick"));
+    last_tick_ = claims_.start.value_or(0);
+  } else if (ev == "\"exit\"") {
+    exited_ = true;
+  }
+}
+
+void ClaimsRecorder::frame(std::string_view line) {
+  std::size_t pos = 0;
+  JsonField field;
+  bool bad = false;
+  long long n = 0;
+  long long tick = 0;
+  std::string_view key;
+  while (next_json_field(line, pos, field, bad)) {
+    if (field.name == "n") {
+      n = whole(field.value).value_or(0);
+    } else if (field.name == "tick") {
+      tick = whole(field.value).value_or(0);
+    } else if (field.name == "key") {
+      key = field.value;
+    } else if (field.name == "score") {
+      claims_.score = whole(field.value).value_or(0);
+    } else if (field.name == "end") {
+      claims_.end.assign(field.value.substr(1, field.value.size() - 2));
+    }
+  }
+  claims_.frames = n;
+  const long long step = tick - last_tick_;
+  last_tick_ = tick;
+  char bytes[8];
+  const int size = json_string_bytes(key, bytes, static_cast<int>(sizeof bytes));
+  if (size == 0 && step == 1) return;
+  put_number(claims_.play, static_cast<unsigned long long>(std::max(1LL, n - last_event_)));
+  last_event_ = n;
+  if (step != 1) {
+    claims_.play += '+';
+    put_number(claims_.play, static_cast<unsigned long long>(std::max(0LL, step)));
+  }
+  if (size == 0) {
+    claims_.play += ',';
+  } else if (size != 1 || bytes[0] != ' ') {
+    for (int i = 0; i < size; ++i) {
+      claims_.play += '=';
+      put_number(claims_.play, static_cast<unsigned char>(bytes[i]));
+    }
+  }
+}
+
+Claims ClaimsRecorder::finish(std::string_view version) {
+  Claims out = std::move(claims_);
+  out.version = version;
+  if (out.end.empty()) out.end = exited_ ? "quit" : "stopped";
+  out.sha256 = sha_.hex();
+  return out;
+}
+
+std::string format_claims(const Claims& claims) {
+  std::string out;
+  auto line = [&out](std::string_view name, std::string_view value) {
+    out.append(kPrefix).append(name).append(" ").append(value).append("\n");
+  };
+  line("version", claims.version);
+  line("end", claims.end);
+  line("score", std::to_string(claims.score));
+  line("frames", std::to_string(claims.frames));
+  if (claims.start) line("start", std::to_string(*claims.start));
+  for (std::size_t i = 0; i < claims.play.size(); i += kPlayLine)
+    line("play", std::string_view(claims.play).substr(i, kPlayLine));
+  line("sha256", claims.sha256);
+  return out;
+}
+
+ReadClaims read_claims(std::string_view text) {
+  ReadClaims out;
+  bool version = false, end = false, score = false, frames = false, sha = false;
+  auto damaged = [&out](std::string problem) {
+    out.state = ReadClaims::State::damaged;
+    out.problem = "the claims are damaged: " + std::move(problem);
+    return out;
+  };
+  std::size_t pos = 0;
+  bool any = false;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.starts_with(kPrefix)) continue;
+    any = true;
+    line.remove_prefix(kPrefix.size());
+    const std::size_t space = line.find(' ');
+    const std::string_view name = line.substr(0, space);
+    const std::string_view value =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    if (sha) return damaged("a claim follows the sha256 line");
+    auto number = [&](bool& seen, long long& into) {
+      if (seen) return false;
+      seen = true;
+      const auto v = whole(value);
+      if (!v) return false;
+      into = *v;
+      return true;
+    };
+    if (name == "version") {
+      if (version) return damaged("two version lines");
+      version = true;
+      out.claims.version = value;
+    } else if (name == "end") {
+      if (end) return damaged("two end lines");
+      end = true;
+      out.claims.end = value;
+    } else if (name == "score") {
+      if (!number(score, out.claims.score)) return damaged("score \"" + std::string(value) + "\"");
+    } else if (name == "frames") {
+      if (!number(frames, out.claims.frames))
+        return damaged("frames \"" + std::string(value) + "\"");
+    } else if (name == "start") {
+      const auto v = whole(value);
+      if (!v || out.claims.start) return damaged("start \"" + std::string(value) + "\"");
+      out.claims.start = *v;
+    } else if (name == "play") {
+      out.claims.play += value;
+    } else if (name == "sha256") {
+      if (value.size() != 64 || value.find_first_not_of("0123456789abcdef") != value.npos)
+        return damaged("sha256 \"" + std::string(value) + "\"");
+      sha = true;
+      out.claims.sha256 = value;
+    }  // claims of later versions are left for them
+  }
+  if (!any) return out;
+  if (!sha) return damaged("cut short before the sha256 line");
+  if (!version || !end || !score || !frames)
+    return damaged("a version, end, score or frames line is missing");
+  out.state = ReadClaims::State::whole;
+  return out;
+}
+
+std::string without_claims(std::string_view text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    const std::size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+    const std::string_view line = text.substr(pos, next - pos);
+    if (!line.starts_with(kPrefix)) out += line;
+    pos = next;
+  }
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out;
+}
+
+std::string first_difference(const Claims& claimed, const Claims& replayed) {
+  if (std::string play = play_difference(claimed, replayed); !play.empty()) return play;
+  if (claimed.frames != replayed.frames)
+    return claimed_replayed("frames", std::to_string(claimed.frames),
+                            std::to_string(replayed.frames));
+  if (claimed.end != replayed.end) return claimed_replayed("end", claimed.end, replayed.end);
+  if (claimed.score != replayed.score)
+    return claimed_replayed("score", std::to_string(claimed.score), std::to_string(replayed.score));
+  if (claimed.sha256 != replayed.sha256)
+    return claimed_replayed("trace sha256", claimed.sha256, replayed.sha256);
+  return {};
+}
+
+}  // namespace tumblex::host

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Claims, verify, diff and stamping as a user meets them, on the golden won game."""
+import hashlib
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+import program  # noqa: E402
+from program import run  # noqa: E402
+
+GOLDEN = None
+
+
+class Recordings(program.Files, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls.tmp.name
+        cls.win = os.path.join(cls.dir, 'win.keys')
+        cls.trace = os.path.join(cls.dir, 'win.jsonl')
+        r = run('--headless', '--keys', os.path.join(GOLDEN, 'win.keys'), '--stamp', cls.win,
+                '--trace', cls.trace)
+        assert r.returncode == 0, r.stderr
+        with open(cls.win) as f:
+            cls.text = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def claim(self, name):
+        return re.search(r'^# claim %s (.*)$' % name, self.text, re.M).group(1)
+
+    def test_claims_of_a_won_game(self):
+        with open(self.trace, 'rb') as f:
+            self.assertEqual(self.claim('sha256'), hashlib.sha256(f.read()).hexdigest())
+        self.assertEqual(self.claim('end'), 'win')
+        self.assertEqual(self.claim('score'), '1000')
+        self.assertEqual(self.claim('frames'), '6867')
+        self.assertRegex(self.claim('version'), r'^\d+\.\d+\.\d+$')
+        # The script itself is kept as it was, comments and all.
+        with open(os.path.join(GOLDEN, 'win.keys')) as f:
+            self.assertTrue(self.text.startswith(f.read()))
+        # Stamping a stamped script again replaces its claims.
+        again = os.path.join(self.dir, 'again.keys')
+        self.assertEqual(run('--headless', '--keys', self.win, '--stamp', again).returncode, 0)
+        with open(again) as f:
+            self.assertEqual(f.read(), self.text)
+        # From standard input as well, comments and all.
+        piped = os.path.join(self.dir, 'piped.keys')
+        with open(os.path.join(GOLDEN, 'win.keys')) as f:
+            r = run('--headless', '--keys', '-', '--stamp', piped, stdin=f.read())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(piped) as f:
+            self.assertEqual(f.read(), self.text)
+
+    def first_difference(self, keys):
+        """What `diff` says of the two runs' traces: record, frame and field."""
+        trace = os.path.join(self.dir, 'other.jsonl')
+        run('--headless', '--keys', keys, '--trace', trace)
+        r = run('diff', self.trace, trace)
+        self.assertEqual(r.returncode, 1, r.stdout)
+        return r.stdout
+
+    def test_verify(self):
+        lines = self.text.splitlines(keepends=True)
+        body = [l for l in lines if not l.startswith('# claim ')]
+        claims = [l for l in lines if l.startswith('# claim ')]
+        later = self.write('later.keys', self.text.replace('\n294 space\n', '\n295 space\n', 1))
+        earlier = self.write('earlier.keys', self.text.replace('\n154 space\n', '\n153 space\n', 1))
+        cases = [
+            ('honest', self.win, r'ok', True),
+            ('a press a tick later', later, r'frame 295: key claimed " ", replayed ""', False),
+            ('a press a tick earlier', earlier, r'frame 154: key claimed "", replayed " "', False),
+            ('cut inside a press line', self.write('cut.keys', self.text[:3000]), r'line \d+: .*', False),
+            ('cut inside the claims', self.write('cutclaims.keys', ''.join(body + claims[:-2])),
+             r'the claims are damaged: cut short .*', False),
+            ('the last presses lost', self.write('lost.keys', ''.join(body[:-40] + claims)),
+             r'frame \d+: key claimed " ", replayed ""', False),
+            ('no claims', self.write('plain.keys', ''.join(body)), r'no claims', True),
+            ('a folder', self.dir, r'cannot read the recording: it is a folder', False),
+            ('no such file', self.path('none.keys'),
+             r'cannot read the recording: No such file or directory', False),
+        ]
+        for what, path, expected, holds in cases:
+            r = run('verify', path)
+            self.assertEqual(r.returncode, 0 if holds else 1, (what, r.stdout, r.stderr))
+            self.assertRegex(r.stdout, '^' + re.escape(path) + ': ' + expected + '\n$', what)
+        # The frame named is where the two runs' traces first differ.
+        for path in (later, earlier):
+            frame = re.search(r'frame (\d+)', run('verify', path).stdout).group(1)
+            self.assertIn('(frame %s): field key' % frame, self.first_difference(path))
+        # Several files: one line each, in order; any failure fails them all.
+        r = run('verify', self.win, later, os.path.join(self.dir, 'plain.keys'))
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual([l.split(': ')[1] for l in r.stdout.splitlines()][0::2], ['ok', 'no claims'])
+        self.assertEqual(run('verify', self.win, os.path.join(self.dir, 'plain.keys')).returncode, 0)
+        # Replayed side by side, each file gets the verdict it gets alone.
+        many = [later, self.win, earlier] * 6
+        together = run('verify', *many)
+        self.assertEqual(together.stdout, run('verify', '--jobs', '1', *many).stdout)
+        self.assertEqual(len(together.stdout.splitlines()), len(many))
+
+    def test_link(self):
+        r = run('link', self.win)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        link = r.stdout.strip()
+        self.assertRegex(link, r'^#k=[A-Za-z0-9_-]+$')
+        print('\n# a won game with its claims: a link of %d characters' % len(link), file=sys.stderr)
+        self.assertEqual(run('verify', link).stdout, link + ': ok\n')
+        r = run('link', '--read', 'http://127.0.0.1:8000/index.html' + link)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, self.text)
+        # A link is read wherever a key script is: the same run, claims that hold.
+        trace = os.path.join(self.dir, 'link.jsonl')
+        stamped = os.path.join(self.dir, 'link.keys')
+        r = run('--headless', '--keys', link, '--trace', trace, '--stamp', stamped)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(run('diff', trace, self.trace).returncode, 0)
+        with open(stamped) as f:
+            self.assertEqual(f.read(), self.text)
+        for args, named in ((['link', '--read', '#k=AAA*'], 'base64url'),
+                            (['link', '--read', link[:-6]], 'cut short'),
+                            (['link', self.write('bad.keys', '5 nokey\n')], 'bad.keys:1:'),
+                            (['--headless', '--keys', '#k=' + link[8:]], 'the link')):
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(named, r.stderr, args)
+
+    def test_diff(self):
+        self.assertEqual(run('diff', self.trace, self.trace).returncode, 0)
+        with open(self.trace) as f:
+            records = f.read().splitlines(keepends=True)
+        short = self.write('short.jsonl', ''.join(records[:100]))
+        r = run('diff', short, self.trace)
+        self.assertEqual(r.returncode, 1)
+        self.assertRegex(r.stdout, r'^record 101 \(frame 98\): .*short\.jsonl ends here')
+        changed = self.write('changed.jsonl', ''.join(records[:5] + [records[5].replace('"score":0', '"score":10')] + records[6:]))
+        r = run('diff', self.trace, changed)
+        self.assertRegex(r.stdout, r'^record 6 \(frame 3\): field score: 0 in .*, 10 in ')
+        r = run('diff', self.trace)
+        self.assertEqual(r.returncode, 2)
+        r = run('diff', self.dir, self.trace)
+        self.assertEqual((r.returncode, r.stderr),
+                         (2, 'tumblex: cannot read the trace %s: it is a folder\n' % self.dir))
+
+
+if __name__ == '__main__':
+    program.EXE, GOLDEN = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1])
