@@ -6,7 +6,6 @@
 //   screenshot KEYS wait NAME|frame N W H OUT.png
 #include <png.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csetjmp>
@@ -20,10 +19,11 @@
 #include "device/machine.hpp"
 #include "device/palette.hpp"
 #include "game/program_flow.hpp"
-#include "host/common/forwarding_host.hpp"
-#include "host/common/key_script.hpp"
-#include "host/common/run_until_halt.hpp"
-#include "host/common/sharp_scaler.hpp"
+#include "host/common/pictures/sharp_scaler.hpp"
+#include "host/common/pictures/viewport.hpp"
+#include "host/common/recordings/key_script.hpp"
+#include "host/common/run/forwarding_host.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/headless/headless_host.hpp"
 
 namespace {
@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
   const std::string_view kind = argc == 7 ? argv[2] : "";
   const bool by_wait = kind == "wait";
   if (argc != 7 || (!by_wait && (kind != "frame" || !number(argv[3], frame) || frame < 1)) ||
-      !number(argv[4], w) || !number(argv[5], h) || w < 320 || h < 200 || w > 7680 ||
-      h > 7680) {
+      !number(argv[4], w) || !number(argv[5], h) || w < 320 || h < 200 || w > 7680 || h > 7680) {
     std::fprintf(stderr, "usage: screenshot KEYS wait NAME|frame N W H OUT.png\n");
     return 2;
   }
@@ -116,14 +115,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The window's layout of a W x H picture: steps of whole multiples of 320 x 200.
+  // As the window lays out a picture filling W x H: whole steps, then smoothed.
+  const tumblex::host::PictureLayout layout = tumblex::host::layout_picture(w, h, {});
+  if (layout.picture.w != w || layout.picture.h != h) {
+    std::fprintf(stderr, "screenshot: %d x %d is not the shape of the window's picture\n", w, h);
+    return 2;
+  }
   tumblex::host::SharpScaler scaler;
-  scaler.plan(w, h, std::max(1, w / 320) * 320, std::max(1, h / 200) * 200);
+  scaler.plan(w, h, layout.step_w, layout.step_h);
   std::uint32_t palette[256];
   const auto& colours = tumblex::device::default_palette();
   for (int i = 0; i < 256; ++i)
-    palette[i] = std::uint32_t{colours[i].r} << 16 | std::uint32_t{colours[i].g} << 8 |
-                 colours[i].b;
+    palette[i] =
+        std::uint32_t{colours[i].r} << 16 | std::uint32_t{colours[i].g} << 8 | colours[i].b;
   std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h);
   scaler.draw(capture.screen().data(), palette, picture.data(), w, true);
   std::vector<std::uint8_t> rgb(picture.size() * 3);
