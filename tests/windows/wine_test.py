@@ -15,6 +15,8 @@ window      under Xvfb the window opens and shows the title screen: the
 record      a session typed into the window under Wine (--record) replays
             headless on Linux to the trace the window wrote: one ended by
             its keys, one by the console's Ctrl+C in the middle of play
+message     started on a console of its own (as from Explorer), an error
+            is shown in a message box, which holds the program until closed
 installer   (with --installer) the installer run silently (/S) puts the zip's
             files, a Start-menu shortcut, an Apps & features entry and the
             .keys association in place for this user; the installed program
@@ -141,6 +143,15 @@ WINDOWS_SIDE = 'windows \u0436\u20ac\u00e9'
 
 
 def case_headless(linux, wine, work):
+    # This build's help: its own settings file, and no --video, which it has not.
+    help_text = wine.run('--help').stdout
+    expect('%APPDATA%\\tumblex\\tumblex.ini' in help_text and '--video' not in help_text,
+           'tumblex.exe --help names the settings file or --video wrongly:\n' + help_text)
+    refused = wine.run('--headless', '--keys', os.path.join(GOLDEN, 'quit.keys'), '--video',
+                       os.path.join(work, 'quit.mp4'))
+    expect(refused.returncode == 2 and 'no video export' in refused.stderr,
+           '--video: status %d: %s' % (refused.returncode, refused.stderr))
+    print('  --help names %APPDATA%\\tumblex\\tumblex.ini and no --video, which is refused')
     runs = golden_runs()
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         jobs = []
@@ -326,6 +337,40 @@ def case_record(linux, wine, work):
         recorded_session(linux, wine, work, stop)
 
 
+def case_message(linux, wine, work):
+    """Started with a console of its own, as a double-click starts it, the program
+    shows its error in a message box before that console closes: a settings line
+    it cannot use holds it at the box until the box is closed, then it ends with
+    status 2. (Every other case reads its errors from a pipe, where none shows.)"""
+    bad = os.path.join(work, 'bad.ini')
+    with open(bad, 'w') as f:
+        f.write('scale = 99\n')
+    with ds.VirtualDisplay() as display:
+        env = dict(wine.env, DISPLAY=display.name)
+        # `start /wait` runs it on a new console, its own alone.
+        proc = subprocess.Popen([wine.command, 'start', '/wait', '/unix', wine.exe, '--config',
+                                 'Z:' + bad.replace('/', '\\')], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        box = None
+        for _ in range(300):
+            found = subprocess.run(['xdotool', 'search', '--name', '^Tumblex Orbix$'], env=env,
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                box = found[0]
+                break
+            expect(proc.poll() is None, 'the program ended (status %s) with no message box'
+                   % proc.returncode)
+            time.sleep(0.1)
+        expect(box, 'no message box within 30 s')
+        time.sleep(1)
+        expect(proc.poll() is None, 'the program did not wait for its message box')
+        subprocess.run(['xdotool', 'key', '--window', box, 'Return'], env=env,
+                       capture_output=True, timeout=30)
+        status = proc.wait(timeout=60)
+    expect(status == 2, 'after the message box: status %d, not 2' % status)
+    print('  a bad settings line, started on a console of its own: a message box, then status 2')
+
+
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TumblexOrbix'
 
 
@@ -417,7 +462,7 @@ def case_installer(linux, wine, work, installer):
 
 
 CASES = {'headless': case_headless, 'window': case_window, 'record': case_record,
-         'installer': case_installer}
+         'message': case_message, 'installer': case_installer}
 
 
 def main():
