@@ -103,6 +103,8 @@ std::string check_setting(const std::string& name, const std::string& value) {
     known = known || long_name == name;
     names += (names.empty() ? "" : ", ") + long_name;
   }
+  if (name == kPageAddressSetting) return page_address_problem(value);
+  names += std::string(", ") + kPageAddressSetting;
   if (!known) return "unknown setting \"" + name + "\" (the settings are " + names + ")";
   try {
     cli.parse(std::vector<std::string>{"--" + name + "=" + value});
