@@ -13,9 +13,9 @@ test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool ffmpeg)
 test+=(desktop-file-utils appstream man-db debootstrap lintian)
 web=(emscripten chromium)
 # The Windows build: cross-compiler, Debian's source packages, a Linux build of the
-# icon, and Wine to test it.
+# icon, NSIS for the installer, and Wine to test it.
 windows=(cmake make g++ python3 libpng-dev libcli11-dev g++-mingw-w64-x86-64-posix dpkg-dev zip
-         wine64 xvfb xauth xdotool)
+         nsis wine64 xvfb xauth xdotool)
 # Node.js and npm may come from elsewhere than Debian's packages: only when the
 # commands are missing are Debian's installed.
 # Measuring speed (docs/performance.md): instruction counts and start-up times.

@@ -46,7 +46,17 @@ if [ -z "${TUMBLEX_NO_WINDOWS:-}" ]; then
   started=$SECONDS
   scripts/deps.sh windows
   TUMBLEX_ICONS=build/packaging/icons tools/windows.sh
-  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip
+  # Reproducible: built afresh in another folder, the zip and the installer are
+  # the same bytes.
+  rm -rf build-windows/again
+  TUMBLEX_WINDOWS_OUT=build-windows/again TUMBLEX_ICONS=build/packaging/icons tools/windows.sh >/dev/null
+  for f in build-windows/again/tumblex-*-windows-x64{.zip,-setup.exe}; do
+    cmp "$f" "build-windows/$(basename "$f")" ||
+      { echo "FAIL: $(basename "$f") differs when built again"; exit 1; }
+  done
+  echo "built again in another folder: the same zip and installer, byte for byte"
+  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip \
+    --installer build-windows/tumblex-*-windows-x64-setup.exe
   echo "the Windows build and its tests took $((SECONDS - started)) s"
 fi
 

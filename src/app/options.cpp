@@ -10,6 +10,7 @@
 #include "app/settings_file.hpp"
 #include "host/common/pictures/shots.hpp"
 #include "host/common/run/program_version.hpp"
+#include "host/desktop/own_console.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -48,6 +49,14 @@ class HelpFormatter final : public CLI::Formatter {
     return out;
   }
 };
+
+// Where default_settings_path() looks, as --help names it.
+#ifdef _WIN32
+constexpr const char* kDefaultSettingsFile = "%APPDATA%\\tumblex\\tumblex.ini";
+#else
+constexpr const char* kDefaultSettingsFile =
+    "$XDG_CONFIG_HOME/tumblex/tumblex.ini (~/.config/tumblex/tumblex.ini)";
+#endif
 
 // The window's options, which the settings file may hold too (by their long names).
 std::vector<CLI::Option*> add_window_options(CLI::App& cli, Options& options) {
@@ -98,6 +107,8 @@ std::string check_setting(const std::string& name, const std::string& value) {
     known = known || long_name == name;
     names += (names.empty() ? "" : ", ") + long_name;
   }
+  if (name == kPageAddressSetting) return page_address_problem(value);
+  names += std::string(", ") + kPageAddressSetting;
   if (!known) return "unknown setting \"" + name + "\" (the settings are " + names + ")";
   try {
     cli.parse(std::vector<std::string>{"--" + name + "=" + value});
@@ -147,12 +158,17 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
   auto* video_size_option =
       cli.add_option("--video-size", video_size, "The video's picture size (default 960x720)");
   video_size_option->type_name("WxH")->needs(video);
+#ifndef TUMBLEX_VIDEO_EXPORT
+  // Not in this build's help; asked for, it says there is none.
+  video->group("");
+  video_size_option->group("");
+#endif
   for (CLI::Option* option : add_window_options(cli, options))
     option->group("Window")->excludes(headless);
   const std::string settings = default_settings_path();
-  cli.set_config("--config", settings,
-                 "Read the window's settings from FILE instead of "
-                 "$XDG_CONFIG_HOME/tumblex/tumblex.ini (~/.config/tumblex/tumblex.ini)")
+  cli.set_config(
+         "--config", settings,
+         std::string("Read the window's settings from FILE instead of ") + kDefaultSettingsFile)
       ->type_name("FILE")
       ->group("Window");
   cli.config_formatter(
@@ -179,16 +195,16 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
   } catch (const CLI::CallForVersion& e) {
     return {true, cli.exit(e)};
   } catch (const SettingsLineError& e) {
-    std::fprintf(stderr, "tumblex: %s:%d: %s\n", config_file(cli).c_str(), e.line,
-                 e.reason.c_str());
+    host::tell_player("tumblex: " + config_file(cli) + ":" + std::to_string(e.line) + ": " +
+                      e.reason);
     return {true, 2};
   } catch (const CLI::FileError&) {
     const std::string file = config_file(cli);
-    std::fprintf(stderr, "tumblex: %s: cannot read the settings file: %s\n", file.c_str(),
-                 unreadable_reason(file).c_str());
+    host::tell_player("tumblex: " + file +
+                      ": cannot read the settings file: " + unreadable_reason(file));
     return {true, 2};
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "tumblex: %s\n", e.what());
+    host::tell_player(std::string("tumblex: ") + e.what());
     return {true, 2};
   }
   return {};

@@ -117,7 +117,7 @@ int run_desktop(const Options& options) {
   if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
   host::SpeakerOutput speaker;
   if (!options.mute && !speaker.open(options.volume / 100.0, error))
-    std::fprintf(stderr, "tumblex: %s; playing on without sound\n", error.c_str());
+    host::tell_player("tumblex: " + error + "; playing on without sound", false);
 
   host::TimingLog log;
   if (script) {

@@ -1,8 +1,10 @@
 #include "app/settings_file.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace tumblex::app {
 
@@ -32,9 +34,44 @@ std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) cons
                               item.name + " is set already on line " + std::to_string(at->second)};
     if (const std::string reason = check_(item.name, item.inputs[0]); !reason.empty())
       throw SettingsLineError{line, reason};
-    settings.push_back(item);
+    if (item.name != kPageAddressSetting) settings.push_back(item);
   }
   return settings;
+}
+
+std::string page_address_problem(const std::string& url) {
+  const std::string_view text(url);
+  const auto scheme = text.find("://");
+  const std::string_view name = scheme == std::string_view::npos ? "" : text.substr(0, scheme);
+  if (name != "http" && name != "https")
+    return "a page address is an http:// or https:// address, not \"" + url + "\"";
+  if (text.size() == scheme + 3 || text[scheme + 3] == '/')
+    return "the page address " + url + " names no host";
+  if (text.find('#') != std::string_view::npos)
+    return "the page address " + url + " has a fragment (#...) already";
+  if (text.find_first_of(" \t\"<>") != std::string_view::npos)
+    return "the page address " + url + " has a space or a quote in it";
+  return "";
+}
+
+std::string settings_page_address(const std::string& path) {
+  std::ifstream input(path);
+  std::string text, found;
+  for (int line = 1; std::getline(input, text); ++line) {
+    std::istringstream one(text);
+    std::vector<CLI::ConfigItem> items;
+    try {
+      items = CLI::ConfigINI().from_config(one);
+    } catch (const CLI::ParseError&) {
+      continue;  // the window's reading names what is wrong with it
+    }
+    if (items.size() != 1 || items[0].name != kPageAddressSetting || items[0].inputs.size() != 1)
+      continue;
+    if (const std::string problem = page_address_problem(items[0].inputs[0]); !problem.empty())
+      throw SettingsLineError{line, problem};
+    found = items[0].inputs[0];
+  }
+  return found;
 }
 
 std::string default_settings_path() {

@@ -35,6 +35,16 @@ struct SettingsLineError {
   std::string reason;
 };
 
+// Beside the window's options the file may hold `page-address = URL`: where the
+// browser version is served, for `tumblex link` (the window reads none of it).
+inline constexpr const char* kPageAddressSetting = "page-address";
+// Why `url` cannot be a page address (an http or https address with no fragment);
+// empty when it can.
+std::string page_address_problem(const std::string& url);
+// The page address the settings file at `path` holds, empty when it holds none or
+// cannot be read; a line that holds a bad one throws SettingsLineError.
+std::string settings_page_address(const std::string& path);
+
 // $XDG_CONFIG_HOME/tumblex/tumblex.ini, by default ~/.config/tumblex/tumblex.ini
 // (%APPDATA%\tumblex\tumblex.ini on Windows); empty when there is no home to look in.
 std::string default_settings_path();

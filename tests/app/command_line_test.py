@@ -152,7 +152,10 @@ class CommandLine(program.InOwnFolder):
             ('scale = 0\n', ':1: --scale: Value 0 not in range 1 to 16'),
             ('mute = perhaps\n', ':1: Could not convert: --mute = perhaps'),
             ('record = x.keys\n', ':1: unknown setting "record" (the settings are scale, '
-             'integer-scale, square-pixels, fullscreen, volume, mute, pause-on-focus-loss)'),
+             'integer-scale, square-pixels, fullscreen, volume, mute, pause-on-focus-loss, page-address)'),
+            ('page-address = https://example.org/tumblex/\nscale = 2\n', ''),
+            ('page-address = example.org\n',
+             ':1: a page address is an http:// or https:// address, not "example.org"'),
             ('\n[window]\nscale = 2\n', ':2: expected a setting as name = value'),
             ('scale = 2\nscale = 3\n', ':2: scale is set already on line 1'),
             ('scale = 2 3\n', ':1: scale takes one value'),

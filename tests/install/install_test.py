@@ -73,11 +73,23 @@ def icon_grid(path, size):
     return grid
 
 
+def appstream_before_1_0():
+    out = subprocess.run(["appstreamcli", "--version"], capture_output=True, text=True).stdout
+    version = out.split()[-1] if out.split() else "0"
+    return tuple(int(p) for p in version.split(".")[:2] if p.isdigit()) < (1, 0)
+
+
 def quiet(cmd, what, env=None):
-    """Runs a validator that must succeed and print nothing but its success line."""
+    """Runs a validator that must succeed and print nothing but its success line.
+    AppStream before 1.0 (Debian 12 has 0.16) knows the metadata's <developer> only
+    by its older form, <developer_name>: its one note of the newer tag (and the file's
+    name over it) is let through."""
     run = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    old = appstream_before_1_0()
     said = [l for l in (run.stdout + run.stderr).splitlines()
-            if l.strip() and "Validation was successful" not in l]
+            if l.strip() and "Validation was successful" not in l and
+            not (old and (l.rstrip().endswith("unknown-tag developer") or
+                          l.strip().endswith(".metainfo.xml")))]
     if run.returncode != 0 or said:
         sys.exit(f"FAIL: {what}: status {run.returncode}\n" + "\n".join(said))
 
@@ -87,6 +99,7 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--app-id", required=True)
     ap.add_argument("--golden", required=True)
+    ap.add_argument("--homepage", required=True)
     ap.add_argument("--bindir", default="bin", help="where the program installs below /usr")
     ap.add_argument("--moduledir", default="lib/tumblex", help="where its modules install")
     args = ap.parse_args()
@@ -109,6 +122,7 @@ def main():
                   "share/doc/tumblex/changelog.gz",
                   "share/doc/tumblex/README.md",
                   "share/doc/tumblex/copyright",
+                  *[f"share/doc/tumblex/screenshots/{n}.png" for n in ("title", "play", "replay")],
                   *[f"share/doc/tumblex/examples/{n}.keys" for n in ("win", "lose", "quit")],
                   *[f"share/icons/hicolor/{s}x{s}/apps/{app}.png" for s in SIZES]]
         have = sorted(os.path.relpath(os.path.join(d, f), usr)
@@ -141,6 +155,19 @@ def main():
                                  text=True, check=True).stdout.split()[-1]
         releases = [r.get("version") for r in meta.iter("release")]
         assert releases[:1] == [version], f"metadata releases {releases}, program {version}"
+
+        # The screenshots: named under the home page, installed, of the size they claim.
+        images = list(meta.iter("image"))
+        assert len(images) == 3, f"{len(images)} screenshots"
+        for image in images:
+            url = image.text
+            assert url.startswith(args.homepage + "/screenshots/"), url
+            name = f"share/doc/tumblex/screenshots/{url.rsplit('/', 1)[1]}"
+            assert name in have, f"{url} is not installed as {name}"
+            with open(f"{usr}/{name}", "rb") as f:
+                head = f.read(24)
+            size = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+            assert size == (int(image.get("width")), int(image.get("height"))), (url, size)
 
         expected = ringed_ship()
         for size in SIZES:

@@ -297,11 +297,12 @@ test('opening a link replays its session in real time, to the headless trace, an
   const keysFile = path.join(out, 'link.keys');
   execFileSync(tumblex, ['--headless', '--keys', path.join(golden, 'quit.keys'), '--stamp', keysFile]);
   const expected = headless(keysFile, path.join(out, 'link-headless-trace.jsonl'), path.join(out, 'link-shots'));
-  const link = execFileSync(tumblex, ['link', keysFile], {encoding: 'utf8'}).trim();
+  const page = `http://127.0.0.1:${server.address().port}/index.html?trace`;
+  const link = execFileSync(tumblex, ['link', '--page', page, keysFile], {encoding: 'utf8'}).trim();
   const viewer = await context.newPage();
   viewer.on('pageerror', (error) => problems.push('link page: ' + error.message));
   try {
-    await viewer.goto(`http://127.0.0.1:${server.address().port}/index.html?trace${link}`);
+    await viewer.goto(link);
     await viewer.waitForFunction(() => tumblexPage.wait === 'title');
     assert.equal(await viewer.textContent('#gate-text'), 'Click or press a key to watch the shared game');
     // The press that lets the page play sound starts the replay.

@@ -105,10 +105,32 @@ class Recordings(program.Files, unittest.TestCase):
         self.assertEqual(len(together.stdout.splitlines()), len(many))
 
     def test_link(self):
-        r = run('link', self.win)
+        # With no page address given, the build's home page's; the settings file's
+        # page-address before it, and --page before both.
+        config = os.path.join(self.dir, 'config')
+        os.makedirs(os.path.join(config, 'tumblex'), exist_ok=True)
+        env = dict(os.environ, XDG_CONFIG_HOME=config)
+        r = run('link', self.win, env=env)
         self.assertEqual(r.returncode, 0, r.stderr)
-        link = r.stdout.strip()
-        self.assertRegex(link, r'^#k=[A-Za-z0-9_-]+$')
+        self.assertRegex(r.stdout, r'^https?://[^#]+/#k=[A-Za-z0-9_-]+\n$')
+        link = r.stdout[r.stdout.index('#'):].strip()
+        with open(os.path.join(config, 'tumblex', 'tumblex.ini'), 'w') as f:
+            f.write('scale = 2\npage-address = http://192.168.1.20:8000\n')
+        for args, page in ((['link', self.win], 'http://192.168.1.20:8000/'),
+                           (['link', '--page', 'https://example.org/tumblex/index.html?trace',
+                             self.win], 'https://example.org/tumblex/index.html?trace'),
+                           (['link', '--page', 'https://example.org/tumblex', self.win],
+                            'https://example.org/tumblex/')):
+            r = run(*args, env=env)
+            self.assertEqual((r.returncode, r.stdout, r.stderr), (0, page + link + '\n', ''), args)
+        with open(os.path.join(config, 'tumblex', 'tumblex.ini'), 'w') as f:
+            f.write('page-address = 192.168.1.20\n')
+        for args, says in ((['link', self.win], 'tumblex.ini:1: a page address is an http:// or'),
+                           (['link', '--page', 'https://example.org/#x', self.win],
+                            'has a fragment')):
+            r = run(*args, env=env)
+            self.assertEqual((r.returncode, r.stdout), (2, ''), args)
+            self.assertIn(says, r.stderr, args)
         print('\n# a won game with its claims: a link of %d characters' % len(link), file=sys.stderr)
         self.assertEqual(run('verify', link).stdout, link + ': ok\n')
         r = run('link', '--read', 'http://127.0.0.1:8000/index.html' + link)
