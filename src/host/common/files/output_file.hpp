@@ -34,6 +34,9 @@ class OutputFile {
   // Hands what is buffered to the system; false once anything has failed.
   bool flush();
   bool failed() const { return error_number_ != 0; }
+  // Keeps a failure its writer found other than by write() (errno's number); the
+  // first failure is the one reported.
+  void fail(int error_number);
   // "cannot write the trace PATH: reason" after a failure.
   std::string error() const;
 
@@ -47,7 +50,6 @@ class OutputFile {
   void discard();
 
  private:
-  void fail(int error_number);
   void close_fd();
 
   std::string what_;

@@ -8,6 +8,7 @@
 
 #include "device/halt.hpp"
 #include "device/palette.hpp"
+#include "host/common/files/output_file.hpp"
 #include "host/common/files/path_text.hpp"
 #include "host/common/pictures/png_image.hpp"
 
@@ -45,8 +46,11 @@ void Shots::write(const device::Display& display, std::string_view what) {
   char name[64];
   std::snprintf(name, sizeof name, "%04d-%.*s.png", ++count_, static_cast<int>(what.size()),
                 what.data());
-  if (!write_indexed_png(dir_ + "/" + name, display.pixels(), device::default_palette(), error_))
-    throw device::Halt{1, nullptr};
+  // Whole or not at all, as every output (a signal removes the picture being written).
+  OutputFile file("the picture");
+  if (!file.open(dir_ + "/" + name, error_)) throw device::Halt{1, nullptr};
+  write_indexed_png(file, display.pixels(), device::default_palette());
+  if (!file.finish(error_)) throw device::Halt{1, nullptr};
 }
 
 void Shots::wait_begins(const device::Display& display, std::string_view what) {
