@@ -126,8 +126,9 @@ int run_desktop(const Options& options) {
     return status;
   }
   host::LiveKeys live(recording.on() ? &recording.recorder() : nullptr);
-  const host::DesktopParts parts{window,        speaker, live, log.on() ? &log : nullptr,
-                                 capture_dir(), flushed};
+  const host::DesktopParts parts{
+      window, speaker, live, log.on() ? &log : nullptr, capture_dir(), flushed,
+  };
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
   // A recorded session stopped from outside ends as its recording will replay.
   host::StopAtTickEnd stops(desktop.host());
