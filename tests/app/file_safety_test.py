@@ -82,9 +82,11 @@ class FileSafety(program.InOwnFolder):
                 self.write('old.jsonl', 'old trace\n')
                 self.write('old.wav', b'RIFF an old sound')
                 before = self.snapshot()
+                shots = self.path('shots-' + sig.name)
+                os.mkdir(shots)
                 proc = subprocess.Popen([program.EXE, '--headless', '--keys', keys, '--trace',
-                                         self.path('old.jsonl'), '--wav', self.path('old.wav')],
-                                        stderr=subprocess.PIPE)
+                                         self.path('old.jsonl'), '--wav', self.path('old.wav'),
+                                         '--shots', shots], stderr=subprocess.PIPE)
                 part = self.path('old.wav.part')
                 # Stopped while the sound is being written.
                 while proc.poll() is None and (not os.path.exists(part)
@@ -94,6 +96,8 @@ class FileSafety(program.InOwnFolder):
                 proc.communicate(timeout=60)
                 self.assertEqual(proc.returncode, -sig)
                 self.assertEqual(self.snapshot(), before)
+                # The pictures already made went with the temporary folder.
+                self.assertEqual(os.listdir(shots), [])
 
     def test_a_write_that_fails_stops_the_run_at_once_with_its_reason(self):
         self.write('old.wav', b'RIFF an old sound')
@@ -122,6 +126,57 @@ class FileSafety(program.InOwnFolder):
         for name in ('half-day.keys', 'play.keys'):
             after.pop(name)
         self.assertEqual(after, before)
+
+    def test_a_shots_run_that_fails_leaves_no_pictures_and_may_run_again(self):
+        keys = self.write('k.keys', PLAY)
+        frames = ['--shot-frames', '1,2,3,10,20']
+        want = self.path('want')
+        os.mkdir(want)
+        r = run('--headless', '--keys', keys, '--shots', want, *frames)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        names = sorted(os.listdir(want))
+        sizes = [os.path.getsize(os.path.join(want, name)) for name in names]
+        # A file limit that the first pictures fit in and a later one does not.
+        grows = next(k for k in range(1, len(sizes)) if sizes[k] > max(sizes[:k]))
+
+        def files_up_to(limit):
+            def limited():
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            return limited
+
+        shots = self.path('shots')
+        os.mkdir(shots)
+        self.write('shots/notes.txt', 'the player\'s own\n')
+        trace = self.path('t.jsonl')
+        for case, args, limit, message in (
+                ('a picture fails', [], max(sizes[:grows]),
+                 'cannot write the picture %s/%s: File too large' % (shots, names[grows])),
+                # Every picture made, but the run's trace cannot be: none goes in place.
+                ('another output fails', ['--trace', trace], max(sizes),
+                 'cannot write the trace %s: File too large' % trace),
+        ):
+            with self.subTest(case=case):
+                r = run('--headless', '--keys', keys, '--shots', shots, *frames, *args,
+                        preexec_fn=files_up_to(limit))
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr, 'tumblex: %s\n' % message)
+                self.assertEqual(os.listdir(shots), ['notes.txt'])
+                self.assertFalse(os.path.exists(trace))
+        r = run('--headless', '--keys', keys, '--shots', shots, *frames)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(shots)), sorted(names + ['notes.txt']))
+        for name in names:
+            with open(os.path.join(shots, name), 'rb') as f, open(os.path.join(want, name), 'rb') as g:
+                self.assertEqual(f.read(), g.read(), name)
+        # What a run killed outright would leave is in the way of the next, and kept.
+        os.mkdir(self.path('left'))
+        os.mkdir(self.path('left/pictures.part'))
+        r = run('--headless', '--keys', keys, '--shots', self.path('left'))
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr, 'tumblex: %s/pictures.part is in the way (left by a run that '
+                         'was stopped?); move it away\n' % self.path('left'))
+        self.assertEqual(os.listdir(self.path('left')), ['pictures.part'])
 
     def test_read_only_folders_and_files_are_kept(self):
         # In a read-only folder a file could be overwritten in place, but then a

@@ -64,9 +64,8 @@ void DesktopHost::keys_delivered() {
   if (parts_.log != nullptr) parts_.log->event("deliver");
 }
 
-void DesktopHost::wait_begins(const device::Machine& machine, std::string_view what) {
+void DesktopHost::wait_begins(const device::Machine& /*machine*/, std::string_view what) {
   if (parts_.log != nullptr) parts_.log->event("wait", what);
-  if (parts_.shots != nullptr) parts_.shots->wait_begins(machine.display(), what);
   if (parts_.trace != nullptr) parts_.trace->flush();
   ++waits_;
   if (parts_.capture_dir.empty()) return;
@@ -76,9 +75,8 @@ void DesktopHost::wait_begins(const device::Machine& machine, std::string_view w
   capture_name_ = parts_.capture_dir + name;
 }
 
-void DesktopHost::frame_ends(const device::Machine& machine, int frame) {
+void DesktopHost::frame_ends(const device::Machine& /*machine*/, int frame) {
   if (parts_.log != nullptr) parts_.log->event("frame", frame);
-  if (parts_.shots != nullptr) parts_.shots->frame_ends(machine.display(), frame);
 }
 
 void DesktopHost::sound(const device::SoundPart& part) {

@@ -9,7 +9,6 @@
 #include "device/machine.hpp"
 #include "host/common/files/trace_file.hpp"
 #include "host/common/keys/key_source.hpp"
-#include "host/common/pictures/shots.hpp"
 #include "host/common/realtime/real_time_host.hpp"
 #include "host/common/realtime/watch_clock.hpp"
 #include "host/desktop/display_wait.hpp"
@@ -26,7 +25,6 @@ struct DesktopParts {
   Window& window;
   SpeakerOutput& speaker;
   KeySource& keys;  // the player's (live) or a key script's (a replay)
-  Shots* shots = nullptr;
   TimingLog* log = nullptr;
   // Hidden, for tests: a BMP of the window at every wait, NNNN-what.bmp.
   std::string capture_dir;

@@ -32,7 +32,7 @@ void save_screenshot(const device::Pixels& pixels) {
   const std::string dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
   const std::string path = screenshot_path(dir, std::time(nullptr));
   std::string error;
-  if (write_indexed_png(path, pixels, device::default_palette(), error))
+  if (save_indexed_png(path, pixels, device::default_palette(), error))
     std::fprintf(stderr, "tumblex: screenshot saved as %s\n", path.c_str());
   else
     std::fprintf(stderr, "tumblex: %s\n", error.c_str());

@@ -5,9 +5,10 @@
 #include <sstream>
 
 #include "device/machine.hpp"
+#include "host/common/files/run_outputs.hpp"
 #include "host/common/keys/watch_keys.hpp"
 #include "host/common/realtime/stop_at_tick_end.hpp"
-#include "host/common/recordings/key_recorder.hpp"
+#include "host/common/recordings/session_recording.hpp"
 #include "host/common/run/program_version.hpp"
 #include "host/web/page.hpp"
 
@@ -144,11 +145,14 @@ const std::string& WebApp::recording_text() {
 }
 
 void WebApp::play(std::uint64_t start_tick) {
-  KeyRecorder recorder;
+  // The session's outputs: its recording.
+  SessionRecording recording(kRecordingPath, program_version());
+  RunOutputs outputs;
+  outputs.take(recording);
   std::string error;
-  if (!recorder.open(kRecordingPath, start_tick, error)) page::message(error);
+  if (!outputs.open({start_tick, {}}, error)) page::message(error);
   WebHost host({screen_, audio_, keyboard_, abandon_}, start_tick,
-               recorder.on() ? &recorder : nullptr);
+               recording.on() ? &recording.recorder() : nullptr);
   // A game the page leaves ends as its recording will replay.
   StopAtTickEnd stops(host.host(), [](const std::exception_ptr& thrown) {
     try {
@@ -160,11 +164,13 @@ void WebApp::play(std::uint64_t start_tick) {
     }
   });
   bool abandoned = false;
-  const Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
+  run_session(host, outputs.host(stops), start_tick, "play", {},
+              outputs.trace(trace_on_ ? &trace_ : nullptr), abandoned);
+  RunEnding ending;
   // Stopped or not, the recording says where the session ended.
-  recorder.end(static_cast<std::uint64_t>(stops.stopped() ? stops.end_tick() : session_end_tick_));
-  recorder.add_lines(format_claims(claims));
-  if (!recorder.close(error)) page::message(error);
+  ending.end_tick =
+      static_cast<std::uint64_t>(stops.stopped() ? stops.end_tick() : session_end_tick_);
+  if (!outputs.finish(ending, error)) page::message(error);
 }
 
 void WebApp::replay(const KeyScript& script, const std::string& name) {
@@ -191,17 +197,19 @@ bool WebApp::replay_run(const KeyScript& script, const std::string& name, bool f
   WebHost host({screen_, audio_, keyboard_, abandon_}, script, watch_);
   rerun_ = !first;
   restart_ = false;
-  replayed = run_session(host, host.host(), script.start, "replay", name, abandoned);
+  replayed = run_session(host, host.host(), script.start, "replay", name,
+                         trace_on_ ? &trace_ : nullptr, abandoned);
   rerun_ = false;
   return !restart_;
 }
 
 Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
-                           const char* kind, std::string_view name, bool& abandoned) {
+                           const char* kind, std::string_view name, device::TraceSink* trace,
+                           bool& abandoned) {
   abandon_ = false;
   trace_.clear();
   auto machine = std::make_unique<device::Machine>(runs_on, start_tick);
-  auto claims = std::make_unique<ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
+  auto claims = std::make_unique<ClaimsRecorder>(trace);
   machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());
   host_ = &host;

@@ -57,9 +57,11 @@ class WebApp final : public KeyTarget {
   bool replay_run(const KeyScript& script, const std::string& name, bool first, Claims& replayed,
                   bool& abandoned);
   // Returns the session's claims; `abandoned` when the page left it.
-  // The machine runs on `runs_on`: the page's host, or one around it.
+  // The machine runs on `runs_on`: the page's host, or one around it; its trace
+  // lines go on to `trace` (the session's outputs, the kept trace).
   Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
-                     const char* kind, std::string_view name, bool& abandoned);
+                     const char* kind, std::string_view name, device::TraceSink* trace,
+                     bool& abandoned);
   void wait_for_gate(const char* text);
 
   Program program_;
