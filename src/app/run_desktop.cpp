@@ -79,6 +79,7 @@ int run_desktop(const Options& options) {
   host::RunFiles files;
   if (!options.replay.empty() && !host::is_share_link(options.replay))
     files.input(options.replay, "the replay");
+  if (!options.settings_file.empty()) files.input(options.settings_file, "the settings file");
   if (!options.record.empty()) files.output(options.record, "the recording");
   if (!options.trace.empty()) files.output(options.trace, "the trace");
   if (!files.check(error)) return fail(error, 2);

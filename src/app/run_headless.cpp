@@ -55,6 +55,7 @@ int run_headless(const Options& options) {
   // Every input read and every output checked before any output is opened.
   host::RunFiles files;
   if (!host::is_share_link(options.keys)) files.input(options.keys, "the key script");
+  if (!options.settings_file.empty()) files.input(options.settings_file, "the settings file");
   if (!options.trace.empty()) files.output(options.trace, "the trace");
   if (!options.wav.empty()) files.output(options.wav, "the sound");
   if (!options.video.empty()) files.output(options.video, "the video");
@@ -81,7 +82,9 @@ int run_headless(const Options& options) {
   host::TraceFile trace;
   if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
   host::WavFile wav;
-  if (!options.wav.empty() && !wav.open(options.wav, samples, error)) return fail(error, 2);
+  // Its header is written at once: a write that fails there fails the run (status 1).
+  if (!options.wav.empty() && !wav.open(options.wav, samples, error))
+    return fail(error, wav.failed() ? 1 : 2);
 
   host::SoundRecording sound;
   host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);

@@ -64,6 +64,11 @@ extern "C" void remove_unfinished_and_end(int signal_number) {
 }
 
 void handle(int signal_number) {
+#ifndef _WIN32
+  // A signal the program was started with ignored (nohup) stays ignored.
+  struct sigaction now {};
+  if (::sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return;
+#endif
   const SignalHandler was = std::signal(signal_number, &remove_unfinished_and_end);
   if (was != &remove_unfinished_and_end && signal_number < kHandled) earlier[signal_number] = was;
 }
