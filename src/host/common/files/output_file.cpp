@@ -15,6 +15,7 @@
 #endif
 
 #include "host/common/files/file_system.hpp"
+#include "host/common/files/quoted_text.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -81,7 +82,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
   error_number_ = 0;
   keep_mode_ = -1;
   auto refuse = [&](const std::string& why) {
-    error = "cannot write " + what_ + " " + path + ": " + why;
+    error = "cannot write " + what_ + " " + printable_text(path) + ": " + why;
     close_fd();
     return false;
   };
@@ -106,7 +107,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
       const std::string temp = target + ".part";
       fd_ = files::open_new(temp);
       if (fd_ < 0 && errno == EEXIST)
-        return refuse(temp + " is in the way (left by a run that was stopped?); move it away");
+        return refuse(printable_text(temp) +
+                      " is in the way (left by a run that was stopped?); move it away");
       if (fd_ < 0) return refuse(std::strerror(errno));
       own_fd_ = true;
       temp_ = temp;
@@ -153,7 +155,7 @@ bool OutputFile::flush() {
 }
 
 std::string OutputFile::error() const {
-  return "cannot write " + what_ + " " + path_ + ": " +
+  return "cannot write " + what_ + " " + printable_text(path_) + ": " +
          (failed() ? std::strerror(error_number_) : "unknown reason");
 }
 

@@ -8,6 +8,7 @@
 
 #include "device/halt.hpp"
 #include "device/palette.hpp"
+#include "host/common/files/decimal_number.hpp"
 #include "host/common/files/path_text.hpp"
 #include "host/common/pictures/png_image.hpp"
 
@@ -73,13 +74,8 @@ bool parse_frame_list(std::string_view text, std::vector<int>& frames) {
     std::size_t comma = text.find(',', pos);
     if (comma == std::string_view::npos) comma = text.size();
     const std::string_view item = text.substr(pos, comma - pos);
-    if (item.empty() || item.size() > 9) return false;
     int v = 0;
-    for (char c : item) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    if (v < 1) return false;
+    if (!read_decimal_as(item, 999'999'999, v) || v < 1) return false;
     frames.push_back(v);
     pos = comma + 1;
   }
