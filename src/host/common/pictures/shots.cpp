@@ -10,30 +10,32 @@
 #include "device/palette.hpp"
 #include "host/common/files/decimal_number.hpp"
 #include "host/common/files/path_text.hpp"
+#include "host/common/files/quoted_text.hpp"
 #include "host/common/pictures/png_image.hpp"
 
 namespace tumblex::host {
 
 bool Shots::open(const std::string& dir, std::vector<int> frames, std::string& error) {
   std::error_code ec;
+  const std::string shown = printable_text(dir);
   if (!std::filesystem::is_directory(path_of(dir), ec)) {
-    error = "the shots directory " + dir + " does not exist";
+    error = "the shots directory " + shown + " does not exist";
     return false;
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    error = "the shots directory " + dir + " is not writable";
+    error = "the shots directory " + shown + " is not writable";
     return false;
   }
   // One folder never mixes two runs' pictures, and none of the player's is replaced.
   for (const auto& entry : std::filesystem::directory_iterator(path_of(dir), ec)) {
     const std::string name = text_of(entry.path().filename());
     if (!is_picture_name(name)) continue;
-    error = "the shots directory " + dir + " already holds pictures of a run (" + name +
-            "); empty it or choose another";
+    error = "the shots directory " + shown + " already holds pictures of a run (" +
+            printable_text(name) + "); empty it or choose another";
     return false;
   }
   if (ec) {
-    error = "cannot read the shots directory " + dir + ": " + ec.message();
+    error = "cannot read the shots directory " + shown + ": " + ec.message();
     return false;
   }
   dir_ = dir;
