@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = text.find('\xff');
   const std::string_view a = text.substr(0, cut);
-  const std::string_view b = cut == std::string_view::npos ? a.substr(a.size() / 2)
-                                                           : text.substr(cut + 1);
+  const std::string_view b =
+      cut == std::string_view::npos ? a.substr(a.size() / 2) : text.substr(cut + 1);
   const std::string difference = tumblex::app::first_trace_difference(a, b, "A.jsonl", "B.jsonl");
   if (difference.empty() != (lines_of(a) == lines_of(b))) std::abort();
   if (!difference.empty()) tumblex::fuzz::check_message(difference, 1000);
