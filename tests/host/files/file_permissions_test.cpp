@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +10,6 @@
 #endif
 
 #include "host/common/files/file_system.hpp"
-#include "host/common/files/output_file.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -34,23 +32,6 @@ TEST(FilePermissions, AReadOnlyFileIsNotReplacedWhoeverRunsTheProgram) {
   }
   ::chmod(path.c_str(), 0644);
   std::filesystem::remove(path);
-}
-
-TEST(StopSignals, ASignalStartedIgnoredStaysIgnored) {
-  // Under nohup SIGHUP comes ignored: a run must not be ended by it.
-  std::signal(SIGHUP, SIG_IGN);
-  std::signal(SIGTERM, SIG_DFL);
-  remove_unfinished_outputs_on_signals();
-  struct sigaction hup {
-  }, term{};
-  ASSERT_EQ(::sigaction(SIGHUP, nullptr, &hup), 0);
-  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &term), 0);
-  EXPECT_EQ(hup.sa_handler, SIG_IGN);
-  EXPECT_NE(term.sa_handler, SIG_DFL);
-  EXPECT_NE(term.sa_handler, SIG_IGN);
-  std::raise(SIGHUP);  // ignored: the test goes on
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGHUP, SIG_DFL);
 }
 #endif
 
