@@ -97,6 +97,7 @@ int run_desktop(const Options& options) {
   host::RunFiles files;
   if (!options.replay.empty() && !host::is_share_link(options.replay))
     files.input(options.replay, "the replay");
+  if (!options.settings_file.empty()) files.input(options.settings_file, "the settings file");
   if (!outputs.check(files, error)) return fail(error, 2);
   std::optional<host::KeyScript> script;
   std::uint64_t start = 0;
@@ -117,7 +118,7 @@ int run_desktop(const Options& options) {
   constexpr int kIconSize = 64;
   window.set_icon(ship_icon(kIconSize), kIconSize);
 
-  if (!outputs.open({start, {}}, error)) return fail(error, 2);
+  if (!outputs.open({start, {}}, error)) return fail(error, outputs.open_failure_status());
   host::SpeakerOutput speaker;
   if (!options.mute && !speaker.open(options.volume / 100.0, error))
     host::tell_player("tumblex: " + error + "; playing on without sound", false);

@@ -57,6 +57,7 @@ int run_headless(const Options& options) {
   // Every input read and every output checked before any output is opened.
   host::RunFiles files;
   if (!host::is_share_link(options.keys)) files.input(options.keys, "the key script");
+  if (!options.settings_file.empty()) files.input(options.settings_file, "the settings file");
   if (!outputs.check(files, error)) return fail(error, 2);
   const auto script = load_script(options.keys, error, &script_text);
   if (!script) return fail(error, 2);
@@ -66,7 +67,7 @@ int run_headless(const Options& options) {
                                        return *end;
                                      }};
   host::remove_unfinished_outputs_on_signals();
-  if (!outputs.open(beginning, error)) return fail(error, 2);
+  if (!outputs.open(beginning, error)) return fail(error, outputs.open_failure_status());
 
   host::HeadlessHost host(*script);
   device::Machine machine(outputs.host(host), script->start);

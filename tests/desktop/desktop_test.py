@@ -425,7 +425,8 @@ def case_failures(tumblex, work):
         # A full device takes no recording: said at once, with the real reason.
         proc, _ = ds.start(display, tumblex, ['--mute', '--record', '/dev/full'], work)
         status, _, err = finish(proc, timeout=10)
-        expect(status == 2 and err == 'tumblex: cannot write the recording /dev/full: '
+        # The header written at once fails the run, as a full trace does (status 1).
+        expect(status == 1 and err == 'tumblex: cannot write the recording /dev/full: '
                'No space left on device\n', 'a full recording: status %d, stderr %r'
                % (status, err))
         # A trace that cannot be written: the session stops at its first wait.

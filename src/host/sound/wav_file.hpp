@@ -21,6 +21,7 @@ class WavFile {
   bool open(const std::string& path, std::uint64_t samples, std::string& error);
   // False once a write has failed (error() says why).
   bool write(std::span<const std::int16_t> samples);
+  // A write has failed (the header's, at open: not a refusal but a failed run).
   bool failed() const { return file_.failed(); }
   std::string error() const { return file_.error(); }
   // Flushes and closes, still out of place (OutputFile::settle); false (with

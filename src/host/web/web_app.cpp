@@ -29,7 +29,7 @@ std::string claims_verdict(const ReadClaims& read, const Claims& replayed, bool&
   holds = false;
   if (read.state == ReadClaims::State::none) return "The recording makes no claims.";
   if (read.state == ReadClaims::State::damaged)
-    return "The recording's " + read.problem.substr(4) + ".";
+    return "The recording's claims are damaged: " + read.problem + ".";
   const Claims& c = read.claims;
   const std::string said = c.end + ", " + std::to_string(c.score) + " points, " +
                            std::to_string(c.frames) + " frames (tumblex " + c.version + ")";

@@ -17,6 +17,7 @@
 #endif
 
 #include "host/common/files/file_system.hpp"
+#include "host/common/files/quoted_text.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -97,6 +98,11 @@ extern "C" void remove_unfinished_and_end(int signal_number) {
 }
 
 void handle(int signal_number) {
+#ifndef _WIN32
+  // A signal the program was started with ignored (nohup) stays ignored.
+  struct sigaction now {};
+  if (::sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return;
+#endif
   const SignalHandler was = std::signal(signal_number, &remove_unfinished_and_end);
   if (was != &remove_unfinished_and_end && signal_number < kHandled) earlier[signal_number] = was;
 }
@@ -109,7 +115,7 @@ bool OutputFile::open(const std::string& path, std::string& error, const std::st
   error_number_ = 0;
   keep_mode_ = -1;
   auto refuse = [&](const std::string& why) {
-    error = "cannot write " + what_ + " " + path_ + ": " + why;
+    error = "cannot write " + what_ + " " + printable_text(path_) + ": " + why;
     close_fd();
     return false;
   };
@@ -134,7 +140,8 @@ bool OutputFile::open(const std::string& path, std::string& error, const std::st
       const std::string temp = target + ".part";
       fd_ = files::open_new(temp);
       if (fd_ < 0 && errno == EEXIST)
-        return refuse(temp + " is in the way (left by a run that was stopped?); move it away");
+        return refuse(printable_text(temp) +
+                      " is in the way (left by a run that was stopped?); move it away");
       if (fd_ < 0) return refuse(std::strerror(errno));
       own_fd_ = true;
       temp_ = temp;
@@ -181,7 +188,7 @@ bool OutputFile::flush() {
 }
 
 std::string OutputFile::error() const {
-  return "cannot write " + what_ + " " + path_ + ": " +
+  return "cannot write " + what_ + " " + printable_text(path_) + ": " +
          (failed() ? std::strerror(error_number_) : "unknown reason");
 }
 

@@ -68,7 +68,8 @@ class OutputFile {
 // Removes every unfinished PATH.part of this process when SIGINT, SIGTERM, SIGHUP
 // or SIGPIPE (a reader gone) ends it, then ends it as that signal would. For runs
 // that do not catch those signals themselves. A handler set before (a module's own
-// copy of this one) is called after the unlinks.
+// copy of this one) is called after the unlinks; a signal ignored when the program
+// started (nohup) stays ignored.
 void remove_unfinished_outputs_on_signals();
 
 // For OutputFolder: its temporary folder, whose files are named 1 to `files`, is

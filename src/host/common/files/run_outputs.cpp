@@ -19,6 +19,7 @@ bool RunOutputs::check(RunFiles& files, std::string& error) const {
 bool RunOutputs::open(const RunBeginning& beginning, std::string& error) {
   for (RunOutput* output : outputs_) {
     if (output->open(beginning, error)) continue;
+    open_write_failed_ = output->failed();
     discard();
     return false;
   }

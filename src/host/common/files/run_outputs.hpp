@@ -82,6 +82,9 @@ class RunOutputs {
   // Opens each; on the first that cannot be, those opened are dropped and the run
   // goes on with none. False with its error.
   bool open(const RunBeginning& beginning, std::string& error);
+  // The exit status of a failed open: 2 for a refusal, 1 when a write failed
+  // there (a file's header onto a full disk): the run failed as if it had begun.
+  int open_failure_status() const { return open_write_failed_ ? 1 : 2; }
   // The host the machine talks to, the outputs that watch in front of `inner`.
   device::Host& host(device::Host& inner);
   // The run's trace sink: the outputs' that watch it, then `next` (nullptr: none).
@@ -95,6 +98,7 @@ class RunOutputs {
 
  private:
   std::vector<RunOutput*> outputs_;
+  bool open_write_failed_ = false;
 };
 
 }  // namespace tumblex::host

@@ -9,8 +9,10 @@
 #include "device/halt.hpp"
 #include "device/machine.hpp"
 #include "device/palette.hpp"
+#include "host/common/files/decimal_number.hpp"
 #include "host/common/files/output_file.hpp"
 #include "host/common/files/path_text.hpp"
+#include "host/common/files/quoted_text.hpp"
 #include "host/common/pictures/png_image.hpp"
 
 namespace tumblex::host {
@@ -22,24 +24,25 @@ Shots::Shots(std::string dir, std::vector<int> frames)
 
 bool Shots::check(std::string& error) const {
   std::error_code ec;
+  const std::string shown = printable_text(dir_);
   if (!std::filesystem::is_directory(path_of(dir_), ec)) {
-    error = "the shots directory " + dir_ + " does not exist";
+    error = "the shots directory " + shown + " does not exist";
     return false;
   }
   if (::access(dir_.c_str(), W_OK | X_OK) != 0) {
-    error = "the shots directory " + dir_ + " is not writable";
+    error = "the shots directory " + shown + " is not writable";
     return false;
   }
   // One folder never mixes two runs' pictures, and none of the player's is replaced.
   for (const auto& entry : std::filesystem::directory_iterator(path_of(dir_), ec)) {
     const std::string name = text_of(entry.path().filename());
     if (!is_picture_name(name)) continue;
-    error = "the shots directory " + dir_ + " already holds pictures of a run (" + name +
-            "); empty it or choose another";
+    error = "the shots directory " + shown + " already holds pictures of a run (" +
+            printable_text(name) + "); empty it or choose another";
     return false;
   }
   if (ec) {
-    error = "cannot read the shots directory " + dir_ + ": " + ec.message();
+    error = "cannot read the shots directory " + shown + ": " + ec.message();
     return false;
   }
   return true;
@@ -101,13 +104,8 @@ bool parse_frame_list(std::string_view text, std::vector<int>& frames) {
     std::size_t comma = text.find(',', pos);
     if (comma == std::string_view::npos) comma = text.size();
     const std::string_view item = text.substr(pos, comma - pos);
-    if (item.empty() || item.size() > 9) return false;
     int v = 0;
-    for (char c : item) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    if (v < 1) return false;
+    if (!read_decimal_as(item, 999'999'999, v) || v < 1) return false;
     frames.push_back(v);
     pos = comma + 1;
   }
