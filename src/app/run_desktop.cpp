@@ -24,6 +24,7 @@
 #include "host/common/recordings/share_link.hpp"
 #include "host/common/run/program_version.hpp"
 #include "host/desktop/desktop_host.hpp"
+#include "host/desktop/display_loss.hpp"
 #include "host/desktop/own_console.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/sdl_session.hpp"
@@ -40,6 +41,13 @@ namespace {
 int no_display(const std::string& reason) {
   std::fprintf(stderr, "%s\n", device::kIllegalFunctionCall);
   return fail("no display to open a window on: " + reason, 1);
+}
+
+// The display lost under the window ends the session as a close does; one line says why.
+void say_if_display_lost() {
+  if (host::display_lost())
+    std::fprintf(stderr, "tumblex: %s; the session ends as a window close does\n",
+                 host::display_loss_reason().c_str());
 }
 
 std::string capture_dir() {
@@ -102,6 +110,7 @@ int run_desktop(const Options& options) {
   const host::WindowOptions shape{
       options.scale, {options.square_pixels, options.integer_scale}, options.fullscreen};
   if (!window.open(shape, error)) return no_display(error);
+  host::watch_connection_loss(window.sdl_window());
 
   host::KeyRecorder recorder;
   if (!options.record.empty() && !recorder.open(options.record, start, error))
@@ -118,6 +127,7 @@ int run_desktop(const Options& options) {
         watch_replay(*script, window, speaker, shots.on() ? &shots : nullptr,
                      log.on() ? &log : nullptr, options.trace.empty() ? nullptr : &trace);
     speaker.close();
+    say_if_display_lost();
     if (trace.failed()) return fail(trace.error(), 1);
     if (!shots.error().empty()) return fail(shots.error(), 1);
     if (!trace.settle(error) || !trace.close(error)) return fail(error, 1);
@@ -145,6 +155,7 @@ int run_desktop(const Options& options) {
   }
   const int status = play_game(machine);
   speaker.close();
+  say_if_display_lost();
   // A failed output fails the session: none of its files takes an old one's place.
   if (recorder.failed()) return fail(recorder.error(), 1);
   if (trace.failed()) return fail(trace.error(), 1);

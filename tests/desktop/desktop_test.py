@@ -16,6 +16,10 @@ ends        the program's own exit, closing the window, SIGTERM, SIGINT, SIGHUP
             and Ctrl+C: status 0 at once, the recording ends `end T` at the tick
             the session stopped, and the live trace, ending with its stop, is
             the trace of the recording's headless replay
+lost        the X display lost under the window (its client killed, the window
+            destroyed by another client, the X server gone), at the title and
+            during play: status 0, one line saying why, and the recording and
+            trace whole, as a window close leaves them
 gamepad     a session played with SDL's virtual gamepad (the pad_session
             program): face and shoulder buttons are Space, Start is Enter,
             Back is Esc, a held button repeats, the pad unplugged and plugged
@@ -325,30 +329,76 @@ def case_ends(tumblex, work):
                 took = time.monotonic() - asked
                 expect(status == 0, '%s: status %d; %s' % (case, status, err))
                 expect(took < 1.0 or what == 'its own exit', '%s: %.2f s to end' % (case, took))
-                names = [n for _, n in recording(record)]
                 want = ['space', 'space'] if wait == 'play' else []
                 if what == 'its own exit':
                     want += ['esc', 'space'] if wait == 'play' else ['esc', 'space', 'space']
                 # Ctrl went down before C: a press like any, if it came in time.
-                expect(names == want or (what == 'Ctrl+C' and names == want + ['ctrl']),
-                       '%s: recorded %s' % (case, names))
-                last = statements(record)[-1]
-                expect(last[0] == 'end', '%s: the recording ends with %s' % (case, last))
-                with open(trace) as f:
-                    final = json.loads(f.read().splitlines()[-1])
-                if what != 'its own exit':
-                    expect(final == {'ev': 'stop', 'reason': 'end', 'tick': int(last[1])},
-                           '%s: the trace ends with %s, the recording with end %s'
-                           % (case, final, last[1]))
-                replayed = os.path.join(work, 'end-replayed.jsonl')
-                run = ds.headless(tumblex, record, work, '--trace', replayed)
-                expect(run.returncode == 0, '%s: the recording does not replay: %s'
-                       % (case, run.stderr))
-                same_trace(trace, replayed)
-                # It ends where the session stopped: its claims hold.
-                verified = subprocess.run([tumblex, 'verify', record], capture_output=True,
-                                          text=True)
-                expect(verified.stdout == record + ': ok\n', '%s: %s' % (case, verified.stdout))
+                check_ended(tumblex, work, case, record, trace, [want, want + ['ctrl']]
+                            if what == 'Ctrl+C' else [want], stopped=what != 'its own exit')
+
+
+def check_ended(tumblex, work, case, record, trace, wanted, stopped=True):
+    """A session ended: the recording holds one of the `wanted` lists of presses and
+    ends `end T`, the trace (when `stopped`) ends with the stop at T, and the
+    recording replays headless to the very trace and verifies."""
+    names = [n for _, n in recording(record)]
+    expect(names in wanted, '%s: recorded %s' % (case, names))
+    last = statements(record)[-1]
+    expect(last[0] == 'end', '%s: the recording ends with %s' % (case, last))
+    with open(trace) as f:
+        final = json.loads(f.read().splitlines()[-1])
+    if stopped:
+        expect(final == {'ev': 'stop', 'reason': 'end', 'tick': int(last[1])},
+               '%s: the trace ends with %s, the recording with end %s' % (case, final, last[1]))
+    replayed = os.path.join(work, 'end-replayed.jsonl')
+    run = ds.headless(tumblex, record, work, '--trace', replayed)
+    expect(run.returncode == 0, '%s: the recording does not replay: %s' % (case, run.stderr))
+    same_trace(trace, replayed)
+    # It ends where the session stopped: its claims hold.
+    verified = subprocess.run([tumblex, 'verify', record], capture_output=True, text=True)
+    expect(verified.stdout == record + ': ok\n', '%s: %s' % (case, verified.stdout))
+
+
+def case_lost(tumblex, work):
+    # The X display lost under the window: the session ends as a close does.
+    def killed(display, proc):
+        display.xdotool('search', '--name', ds.TITLE, 'windowkill')
+
+    def destroyed(display, proc):
+        ds.destroy_window(display, ds.window_id(display))
+
+    def server_gone(display, proc):
+        display.proc.kill()
+
+    ways = [('its client killed', killed, 'the connection to the display was lost'),
+            ('the window destroyed', destroyed, 'the window was destroyed from outside'),
+            ('the X server gone', server_gone, 'the connection to the display was lost')]
+    for what, end, reason in ways:
+        for wait in ('title', 'play'):
+            case = '%s at %s' % (what, wait)
+            record = os.path.join(work, 'lost.keys')
+            trace = os.path.join(work, 'lost.jsonl')
+            with ds.VirtualDisplay() as display:
+                proc, log = ds.start(display, tumblex, ['--record', record, '--trace', trace],
+                                     work, audio=os.path.join(work, 'lost.raw'))
+                at = log.shown('title', proc=proc)
+                if wait == 'play':
+                    ds.focus(display)
+                    display.xdotool('key', 'space')
+                    at = log.shown('instructions', after=at, proc=proc)
+                    display.xdotool('key', 'space')
+                    log.wait_for('frame', after=at, proc=proc)
+                    time.sleep(0.3)
+                end(display, proc)
+                status, _, err = finish(proc, timeout=10)
+            expect(status == 0, '%s: status %d; %s' % (case, status, err))
+            said = [line for line in err.splitlines() if line.startswith('tumblex:')]
+            expect(said == ['tumblex: %s; the session ends as a window close does' % reason],
+                   '%s: stderr %r' % (case, err))
+            left = [n for n in os.listdir(work) if n.endswith('.part')]
+            expect(not left, '%s: left %s' % (case, left))
+            check_ended(tumblex, work, case, record, trace,
+                        [['space', 'space'] if wait == 'play' else []])
 
 
 def case_failures(tumblex, work):
@@ -580,6 +630,7 @@ def case_watch(tumblex, work):
 
 
 CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
+         'lost': case_lost,
          'watch': case_watch, 'failures': case_failures, 'gamepad': case_gamepad}
 
 

@@ -7,6 +7,7 @@
 
 #include "device/halt.hpp"
 #include "host/common/keys/watch_keys.hpp"
+#include "host/desktop/display_loss.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/screenshot.hpp"
 #include "host/desktop/stop_signals.hpp"
@@ -131,7 +132,7 @@ void DesktopHost::handle_events() {
   }
   if (!core_.wait_ended())
     router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
-  if (quit_ || stop_signalled()) throw device::Halt{0, nullptr};
+  if (quit_ || stop_signalled() || display_lost()) throw device::Halt{0, nullptr};
   if (redraw_) {
     redraw_ = false;
     if (parts_.window.draw()) parts_.window.present();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "device/palette.hpp"
+#include "host/desktop/display_loss.hpp"
 #include "host/desktop/fill_display.hpp"
 
 namespace tumblex::host {
@@ -45,6 +46,8 @@ Uint32 texture_format(const SDL_RendererInfo& info, Uint32 window_format) {
 }  // namespace
 
 Window::~Window() {
+  // On a lost display SDL would wait for ever for the server's answers.
+  if (display_lost()) return;
   if (step_ != nullptr) SDL_DestroyTexture(step_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
