@@ -3,6 +3,7 @@
 #include "app/script_source.hpp"
 #include "app/verify.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "device/halt.hpp"
 #include "device/machine.hpp"
+#include "game/program_flow.hpp"
 #include "host/common/files/run_files.hpp"
 #include "host/common/files/trace_file.hpp"
 #include "host/common/keys/live_keys.hpp"
@@ -23,6 +25,7 @@
 #include "host/common/recordings/run_claims.hpp"
 #include "host/common/recordings/share_link.hpp"
 #include "host/common/run/program_version.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/desktop/desktop_host.hpp"
 #include "host/desktop/display_loss.hpp"
 #include "host/desktop/own_console.hpp"
@@ -33,6 +36,7 @@
 #include "host/desktop/stop_signals.hpp"
 #include "host/desktop/timing_log.hpp"
 #include "host/desktop/window.hpp"
+#include "host/headless/headless_host.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -55,13 +59,35 @@ std::string capture_dir() {
   return dir != nullptr ? dir : "";
 }
 
+// Where a replay's run halts (virtual time): its presses may run on past the game's end.
+device::Time halt_of(const host::KeyScript& script) {
+  host::HeadlessHost host(script);
+  device::Machine machine(host, script.start);
+  host::run_until_halt(machine, game::run_program);
+  return machine.now();
+}
+
+// A watched replay stopped from outside at tick T (counted from its start) ends its
+// trace as a live session's: its rest is the script's run ended at T, the lines
+// already written skipped, up to the same "stop" record.
+void finish_stopped_trace(const host::KeyScript& script, long long tick, host::RerunTrace& rerun) {
+  host::KeyScript ended = script;
+  ended.end = static_cast<std::uint64_t>(tick);
+  host::HeadlessHost host(ended);
+  device::Machine machine(host, ended.start);
+  rerun.rerun();
+  machine.trace().attach(&rerun);
+  host::run_until_halt(machine, game::run_program);
+}
+
 // A replay watched in the window: a seek back runs it again from its start, on
 // a new machine, and its trace goes on where the run before left it.
 int watch_replay(const host::KeyScript& script, host::Window& window, host::SpeakerOutput& speaker,
                  host::Shots* shots, host::TimingLog* log, host::TraceFile* trace) {
   const device::Time start = device::start_of_tick(script.start);
-  host::WatchClock watch(start, host::replay_length(script), host::real_seconds());
+  host::WatchClock watch(start, host::replay_length(script, halt_of(script)), host::real_seconds());
   host::RerunTrace rerun(trace);
+  long long reached = 0;  // the furthest tick a run of it has reached
   for (;;) {
     host::ScriptKeys keys(script);
     const host::DesktopParts parts{window, speaker, keys, shots, log, capture_dir(), trace, &watch};
@@ -70,8 +96,12 @@ int watch_replay(const host::KeyScript& script, host::Window& window, host::Spea
     rerun.rerun();
     if (trace != nullptr) machine.trace().attach(&rerun);
     try {
-      return play_game(machine);
+      const int status = play_game(machine);
+      if (trace != nullptr && desktop.stop_asked())
+        finish_stopped_trace(script, std::max(reached, machine.tick()), rerun);
+      return status;
     } catch (const host::WatchRestart&) {
+      reached = std::max(reached, machine.tick());
       watch.restarted();
     }
   }

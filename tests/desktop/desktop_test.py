@@ -26,8 +26,10 @@ gamepad     a session played with SDL's virtual gamepad (the pad_session
             in again plays on; the recording replays headless to the same trace
 watch       a replay watched (--replay): paused, sought back (run again from its
             start) and stepped a frame, the window's picture (F12) is the
-            headless run's at the frame its title says; the trace is the
-            headless one as far as it went
+            headless run's at the frame its title says; stopped from outside
+            (Ctrl+C, the window closed, SIGTERM, the X server gone) its trace
+            ends with the stop, the trace of the script ended there; presses
+            past the game's end: End holds at the game's end
 failures    no display (none named, or one that is not there), no audio
             device, a recording or trace that cannot be written at the start
             or midway, a crash (the recording so far in RECORD.part)
@@ -625,8 +627,78 @@ def case_watch(tumblex, work):
                'the window at frame %d is not the headless picture' % n)
     watched = open(trace).read().splitlines()
     headless = open(os.path.join(work, 'headless.jsonl')).read().splitlines()
-    expect(len(watched) > 300 and watched == headless[:len(watched)],
+    expect(len(watched) > 300 and watched[:-1] == headless[:len(watched) - 1],
            'the watched trace (%d lines) is not the headless one' % len(watched))
+    # Stopped behind where an earlier run went (the seek back): the trace still
+    # goes to the furthest point, and ends with the stop there.
+    check_watched_stop(tumblex, work, 'Ctrl+C after a seek back', WIN_KEYS, trace)
+
+    # Stopped from outside in other ways, as a live session is.
+    def by_window(display, proc):
+        ds.close_window(display, ds.window_id(display))
+
+    def by_sigterm(display, proc):
+        proc.send_signal(signal.SIGTERM)
+
+    def by_server_gone(display, proc):
+        display.proc.kill()
+
+    for what, end in (('closing the window', by_window), ('SIGTERM', by_sigterm),
+                      ('the X server gone', by_server_gone)):
+        with ds.VirtualDisplay() as display:
+            proc, _ = ds.start(display, tumblex, ['--mute', '--replay', WIN_KEYS, '--trace', trace],
+                               work)
+            title_when(display, proc, lambda t: title_frame(t) >= 20, 'play')
+            end(display, proc)
+            status, _, err = finish(proc)
+        expect(status == 0, '%s: status %d: %s' % (what, status, err))
+        check_watched_stop(tumblex, work, what, WIN_KEYS, trace)
+
+    # Presses that run on past the game's end (one long after it): the length is
+    # where the game ends, and End holds there, paused, with the window open.
+    beyond = os.path.join(work, 'beyond.keys')
+    with open(WIN_KEYS) as f, open(beyond, 'w') as out:
+        out.write(f.read() + '99999 space\n')
+    with ds.VirtualDisplay() as display:
+        proc, _ = ds.start(display, tumblex, ['--mute', '--replay', beyond], work)
+        title_when(display, proc, lambda t: title_frame(t) >= 1, 'play')
+        ds.focus(display)
+        display.xdotool('key', 'End')
+        held = title_when(display, proc, lambda t: 'paused' in t and title_frame(t) > 1000,
+                          'the end')
+        time.sleep(1.0)
+        expect(proc.poll() is None, 'End ended the watching: status %s' % proc.poll())
+        expect(window_title(display) == held, 'the end did not hold: %r' % window_title(display))
+        display.xdotool('key', 'ctrl+c')
+        status, _, err = finish(proc)
+        expect(status == 0, 'watching past the end: status %d: %s' % (status, err))
+    words = held.split()
+    position, length = words[words.index('/') - 1], words[words.index('/') + 1]
+    expect(seconds(length) - seconds(position) < 1.0 and seconds(length) < 20 * 60,
+           'at the end the title says %r' % held)
+
+
+def seconds(text):
+    """Seconds of a readout's 'M:SS.T'."""
+    m, sec = text.split(':')
+    return int(m) * 60 + float(sec)
+
+
+def check_watched_stop(tumblex, work, case, keys, trace):
+    """A watched replay stopped from outside: its trace ends with the stop at
+    tick T, and is the trace of the script ended at T, run headless."""
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    final = json.loads(lines[-1])
+    expect(final.get('ev') == 'stop' and final.get('reason') == 'end',
+           '%s: the watched trace ends with %s' % (case, final))
+    ended = os.path.join(work, 'ended.keys')
+    with open(keys) as f, open(ended, 'w') as out:
+        out.write(f.read() + 'end %d\n' % final['tick'])
+    headless = os.path.join(work, 'ended.jsonl')
+    run = ds.headless(tumblex, ended, work, '--trace', headless)
+    expect(run.returncode == 0, '%s: the ended script does not replay: %s' % (case, run.stderr))
+    same_trace(trace, headless)
 
 
 CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,

@@ -29,6 +29,10 @@ DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double r
   if (parts_.log != nullptr) parts_.log->event("renderer", parts_.window.renderer_name());
 }
 
+bool DesktopHost::stop_asked() const {
+  return quit_ || stop_signalled() || display_lost();
+}
+
 double DesktopHost::real_now() {
   return real_seconds();
 }
@@ -132,7 +136,7 @@ void DesktopHost::handle_events() {
   }
   if (!core_.wait_ended())
     router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
-  if (quit_ || stop_signalled() || display_lost()) throw device::Halt{0, nullptr};
+  if (stop_asked()) throw device::Halt{0, nullptr};
   if (redraw_) {
     redraw_ = false;
     if (parts_.window.draw()) parts_.window.present();

@@ -50,6 +50,9 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
 
   // The machine's host.
   device::Host& host() { return core_; }
+  // Whether the run was stopped from outside (the window closed, Ctrl+C, a signal,
+  // the display lost).
+  bool stop_asked() const;
 
  private:
   // The longest nap between looks at the stop flag.
