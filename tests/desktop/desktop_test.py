@@ -5,8 +5,8 @@ driver for the speaker:
     desktop_test.py --tumblex build/tumblex CASE...
 
 live        a session typed into the window (xdotool): its --record replays
-            headless to the very same trace, the window shows the headless
-            pictures scaled, F11 / Alt+Enter / F12 stay the host's, a held key
+            headless to the very same trace, OpenGL is never loaded (it would
+            be software here), the window shows the headless pictures scaled, F11 / Alt+Enter / F12 stay the host's, a held key
             repeats, and the program ends with status 0
 sound       a losing game replayed in the window (--replay): its trace is the
             headless one, and the speaker's recording and the headless --wav
@@ -87,6 +87,11 @@ def case_live(tumblex, work):
                              audio=os.path.join(work, 'live.raw'),
                              TUMBLEX_DESKTOP_CAPTURE=capture)
         at = log.shown('title', proc=proc)
+        # OpenGL would be drawn by the processor here: it is never loaded.
+        with open('/proc/%d/maps' % proc.pid) as f:
+            gl = sorted({line.split()[-1] for line in f if any(
+                lib in line for lib in ('libGL', 'libEGL', 'libLLVM', '_dri.so'))})
+        expect(not gl, 'OpenGL loaded on a virtual display: %s' % gl)
         ds.focus(display)
         display.xdotool('key', 'F12')  # a screenshot, never a press
         display.xdotool('key', 'F11')  # fullscreen, never a press

@@ -8,6 +8,7 @@
 #include "device/palette.hpp"
 #include "host/desktop/display_loss.hpp"
 #include "host/desktop/fill_display.hpp"
+#include "host/desktop/software_opengl.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -87,10 +88,17 @@ bool Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // A software renderer writes straight to the window, not through OpenGL.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const bool choose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr;
+  // Where OpenGL would be drawn by the processor, our own scaler is cheaper, and
+  // OpenGL is never loaded to find that out.
+  if (choose && opengl_in_software(opengl_facts(window_))) {
+    if (options.fullscreen) fill_display_without_window_manager(window_);
+    if (use_surface()) return true;
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   // (After the renderer: an OpenGL one makes the window anew.)
   if (options.fullscreen) fill_display_without_window_manager(window_);
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+  if (choose) {
     // OpenGL drawn by the processor (a virtual display, no graphics driver), or
     // SDL's software renderer, costs several times what our own scaler does.
     SDL_RendererInfo info{};
