@@ -146,10 +146,13 @@ void DesktopHost::handle_events() {
 
 void DesktopHost::show_readout() {
   if (parts_.watch == nullptr) return;
-  // A few times a second, or at once when the clock's state changed.
+  // While it plays, twice a second; at once when the clock's state changed, and
+  // while paused (a step's new frame).
   const double now = real_seconds();
   const std::uint64_t revision = parts_.watch->anchor_revision();
-  if (now - readout_at_ < kReadoutPeriod && revision == readout_revision_) return;
+  if (!parts_.watch->paused() && now - readout_at_ < kReadoutPeriod &&
+      revision == readout_revision_)
+    return;
   readout_at_ = now;
   readout_revision_ = revision;
   std::string readout = parts_.watch->readout();

@@ -62,9 +62,12 @@ class RealTimeHost final : public device::Host {
   // Whether a player's press has ended the wait under way.
   bool wait_ended() const { return waiting_ && wait_press_.has_value(); }
   // Whether a press the player makes now is held for time's next move anyway
-  // (time runs: no wait for a key under way, no replay watched), so that a sleep
-  // until that move need not wake for it.
-  bool presses_wait_for_time() const { return !waiting_ && watch_ == nullptr; }
+  // (time runs: no wait for a key under way, a watched replay neither paused nor
+  // seeking, whose commands then wait at most that long), so that a sleep until
+  // that move need not wake for it.
+  bool presses_wait_for_time() const {
+    return !waiting_ && (watch_ == nullptr || !(watch_->paused() || watch_->seeking()));
+  }
 
   const RealTimePacer& pacer() const { return pacer_; }
   // The machine of the host call under way, or of the last one.
