@@ -15,12 +15,16 @@ latency   from the simulated player's press to the present of the frame that
           read it (the game reads keys at a frame's start and shows it a tick
           later); and from the program taking the key in (while time runs it
           takes keys as time moves, the game's frames reading them no sooner)
-launch    from starting the program to the title screen's first present
+launch    from starting the program to the title screen's first present (the
+          first picture on screen), and the peak memory (VmHWM) there and
+          after the play
+watch     the CPU share watching (--replay, at 1x) a recording of the same
+          simulated play, nobody pressing anything
 
 --variants also measures the CPU share with other renderers and scalings.
---against OTHER measures the CPU shares of another build (say the previous
-main's) in the same run, turn about, and prints the two side by side
-(--runs N times over).
+--against OTHER measures the CPU shares (playing and watching), the time to the
+first picture and the peak memory of another build (say the previous main's) in
+the same run, turn about, and prints the two side by side (--runs N times over).
 The disk driver stands in for a sound device, which takes a block in one call:
 --audio file has it write a file instead, whose file system costs the program's
 audio thread about 0.1 % of a core more.
@@ -91,24 +95,39 @@ def thread_seconds(pid):
     return out
 
 
-class Played:
-    """What a game of play measured: the program's cpu share, its threads'
-    shares and wake-ups a second ({name: (share, rate)}), Xvfb's and the sound
-    server's shares, the log, the real times of the simulated player's presses."""
+def peak_mib(pid):
+    """The most memory a process has held in RAM so far (VmHWM), MiB."""
+    with open('/proc/%d/status' % pid) as f:
+        for line in f:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1]) / 1024
+    return float('nan')
 
-    def __init__(self, share, threads, xshare, server_share, lines, pressed):
+
+class Played:
+    """What a game of play (or of watching) measured: the program's cpu share,
+    its threads' shares and wake-ups a second ({name: (share, rate)}), Xvfb's and
+    the sound server's shares, the log, the real times of the simulated player's
+    presses, and the program's peak memory (MiB)."""
+
+    def __init__(self, share, threads, xshare, server_share, lines, pressed, peak):
         self.share, self.threads, self.xshare = share, threads, xshare
         self.server_share, self.lines, self.pressed = server_share, lines, pressed
+        self.peak = peak
+
+
+def audio_of(work, env, server, audio_kind):
+    if server is not None:
+        env.update(server.env())
+        return None
+    return os.path.join(work, 'bench.raw') if audio_kind == 'file' else os.devnull
 
 
 def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_kind='disk'):
     """A game of `seconds` in real time, to the disk driver or to `server` (a
     PulseServer)."""
     env = dict(env or {})
-    audio = os.path.join(work, 'bench.raw') if audio_kind == 'file' else os.devnull
-    if server is not None:
-        env.update(server.env())
-        audio = None
+    audio = audio_of(work, env, server, audio_kind)
     proc, log = ds.start(display, tumblex, list(args), work, audio=audio, **env)
     at = log.shown('title', proc=proc)
     ds.focus(display)
@@ -116,18 +135,41 @@ def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_
     at = log.shown('instructions', after=at, proc=proc)
     display.xdotool('key', 'Return')
     log.wait_for('frame', after=at, proc=proc)
+
+    def press():
+        # Space turns the ship back and forth about the middle; a pause at a wall
+        # or the end of the game is ended by the next press as well.
+        display.xdotool('key', 'space')
+    return measured(display, proc, log, seconds, server, press)
+
+
+def watch(display, tumblex, work, seconds, recording, args=(), env=None, server=None,
+          audio_kind='disk'):
+    """`seconds` of a recording watched (--replay) at 1x, from its first frame
+    of play, nobody pressing anything."""
+    env = dict(env or {})
+    audio = audio_of(work, env, server, audio_kind)
+    proc, log = ds.start(display, tumblex, ['--replay', recording, *args], work, audio=audio,
+                         **env)
+    log.wait_for('frame', proc=proc)
+    return measured(display, proc, log, seconds, server, None)
+
+
+def measured(display, proc, log, seconds, server, press):
+    """The shares of `seconds` of the program running, `press` called about
+    twice a second; then Ctrl+C ends it."""
     others = [display.proc.pid] + ([server.proc.pid] if server is not None else [])
     threads0 = thread_seconds(proc.pid)
     cpu0, others0, t0 = cpu_seconds(proc.pid), [cpu_seconds(p) for p in others], time.monotonic()
-    # Space turns the ship back and forth about the middle; a pause at a wall or
-    # the end of the game is ended by the next press as well.
     pressed = []
     while time.monotonic() - t0 < seconds:
         time.sleep(0.45)
-        pressed.append(time.monotonic())
-        display.xdotool('key', 'space')
+        if press is not None:
+            pressed.append(time.monotonic())
+            press()
     cpu1, others1, t1 = cpu_seconds(proc.pid), [cpu_seconds(p) for p in others], time.monotonic()
     threads1 = thread_seconds(proc.pid)
+    peak = peak_mib(proc.pid)
     display.xdotool('key', 'ctrl+c')
     proc.communicate(timeout=20)
     span = t1 - t0
@@ -138,7 +180,7 @@ def play(display, tumblex, work, seconds, args=(), env=None, server=None, audio_
         threads[key[1]] = (share + (spent - spent0) / span, rate + (left - left0) / span)
     shares = [(b - a) / span for a, b in zip(others0, others1)]
     return Played((cpu1 - cpu0) / span, threads, shares[0],
-                  shares[1] if server is not None else None, log.poll(), pressed)
+                  shares[1] if server is not None else None, log.poll(), pressed, peak)
 
 
 def idle(display, tumblex, work, seconds):
@@ -201,15 +243,18 @@ def latencies(lines, pressed=None):
 
 
 def launch(display, tumblex, work, runs=5):
-    times = []
+    """Milliseconds from starting the program to the title's first present (the
+    first picture on screen), and the program's peak memory (MiB) there."""
+    times, peaks = [], []
     for _ in range(runs):
         began = time.monotonic()
         proc, log = ds.start(display, tumblex, ['--mute'], work)
         i = log.shown('title', proc=proc)
         times.append((log.lines[i][1] - began) * 1000)
+        peaks.append(peak_mib(proc.pid))
         proc.terminate()
         proc.communicate(timeout=20)
-    return times
+    return times, peaks
 
 
 def summary(values):
@@ -273,8 +318,19 @@ def main():
         print('latency (ms, the press to the present of the frame that read it): %s'
               % summary(latencies(lines, played.pressed)))
         print('  from the program taking the key in: %s' % summary(latencies(lines)))
-        print('launch (ms, start to the title on screen): %s' % summary(launch(display, tumblex,
-                                                                                 work)))
+        times, peaks = launch(display, tumblex, work)
+        print('launch (ms, start to the title on screen, the first picture): %s' % summary(times))
+        print('peak memory (MiB, VmHWM): %.1f after the play, %.1f at the title'
+              % (played.peak, statistics.median(peaks)))
+        recording = os.path.join(work, 'watched.keys')
+        play(display, tumblex, work, args.seconds + 10, ['--record', recording], server=server,
+             audio_kind=args.audio)
+        watched = watch(display, tumblex, work, args.seconds, recording, server=server,
+                        audio_kind=args.audio)
+        print('cpu watching a recording of such play (--replay): %.2f %% of one core'
+              % (watched.share * 100))
+        if args.threads:
+            show_threads(watched)
         if args.variants:
             for label, extra, env in VARIANTS:
                 played = play(display, tumblex, work, args.variant_seconds, extra, env, server,
@@ -295,25 +351,57 @@ VARIANTS = (
 
 
 def side_by_side(tumblex, other, args):
-    """CPU shares of two builds, each case played by one then the other."""
-    cases = [('default 960 x 720', [], {}, args.seconds),
-             ('the same, --mute', ['--mute'], {}, args.seconds)]
+    """Two builds, each case played (or watched) by one then the other: the CPU
+    shares, then the time to the first picture and the peak memory."""
+    cases = [('default 960 x 720', 'play', [], {}, args.seconds),
+             ('the same, --mute', 'play', ['--mute'], {}, args.seconds),
+             ('watching it (--replay)', 'watch', [], {}, args.seconds),
+             ('watching it, --mute', 'watch', ['--mute'], {}, args.seconds)]
     if args.variants:
-        cases += [(label, extra, env, args.variant_seconds) for label, extra, env in VARIANTS
-                  if extra != ['--mute']]
+        cases += [(label, 'play', extra, env, args.variant_seconds)
+                  for label, extra, env in VARIANTS if extra != ['--mute']]
+    builds = (tumblex, other)
     print('cpu, %% of one core (audio %s): %s | %s' % (args.audio, tumblex, other))
     with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display, \
             sound_server(args, work) as server:
+        # What is watched: a recording of the same simulated play, long enough.
+        recording = os.path.join(work, 'watched.keys')
+        play(display, tumblex, work, args.seconds + 10, ['--record', recording], server=server,
+             audio_kind=args.audio)
+        peaks = {b: [] for b in builds}
+        starts = {b: [] for b in builds}
         for round in range(args.runs):
-            for label, extra, env, seconds in cases:
-                played = [play(display, build, work, seconds, extra, env, server, args.audio)
-                          for build in (tumblex, other)]
+            for label, kind, extra, env, seconds in cases:
+                if kind == 'play':
+                    played = [play(display, build, work, seconds, extra, env, server, args.audio)
+                              for build in builds]
+                else:
+                    played = [watch(display, build, work, seconds, recording, extra, env, server,
+                                    args.audio) for build in builds]
+                if label == 'default 960 x 720':
+                    for build, p in zip(builds, played):
+                        peaks[build].append(p.peak)
                 shares = [p.share * 100 for p in played]
                 line = '%-28s %6.2f | %6.2f   (%.2fx)' % (label, *shares, shares[0] / shares[1])
                 if server is not None:
                     line += '   the sound server %.2f | %.2f' % tuple(p.server_share * 100
                                                                    for p in played)
+                if args.threads:
+                    line += '   game thread %s' % ' | '.join(
+                        '%.3f %% %.1f/s' % p.threads.get('tumblex', (0, 0)) for p in played)
                 print(line, flush=True)
+            for _ in range(5):  # turn about, one start each
+                for build in builds:
+                    starts[build].append(launch(display, build, work, 1)[0][0])
+        for build in builds:
+            times = sorted(starts[build])
+            print('%s: the first picture %.0f ms median (%.0f-%.0f over %d starts), peak memory '
+                  'over the play %.1f MiB (%.1f-%.1f)'
+                  % (build, statistics.median(times), times[0], times[-1], len(times),
+                     statistics.median(peaks[build]), min(peaks[build]), max(peaks[build])))
+        print('ratio of the first picture: %.2fx, of peak memory: %.2fx'
+              % (statistics.median(starts[tumblex]) / statistics.median(starts[other]),
+                 statistics.median(peaks[tumblex]) / statistics.median(peaks[other])))
     return 0
 
 

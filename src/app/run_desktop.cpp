@@ -5,6 +5,7 @@
 #include "app/ship_icon.hpp"
 #include "app/verify.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "device/halt.hpp"
 #include "device/machine.hpp"
+#include "game/program_flow.hpp"
 #include "host/common/files/run_files.hpp"
 #include "host/common/files/run_outputs.hpp"
 #include "host/common/files/trace_file.hpp"
@@ -25,7 +27,9 @@
 #include "host/common/recordings/session_recording.hpp"
 #include "host/common/recordings/share_link.hpp"
 #include "host/common/run/program_version.hpp"
+#include "host/common/run/run_until_halt.hpp"
 #include "host/desktop/desktop_host.hpp"
+#include "host/desktop/display_loss.hpp"
 #include "host/desktop/own_console.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/sdl_session.hpp"
@@ -34,6 +38,7 @@
 #include "host/desktop/stop_signals.hpp"
 #include "host/desktop/timing_log.hpp"
 #include "host/desktop/window.hpp"
+#include "host/headless/headless_host.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -44,9 +49,37 @@ int no_display(const std::string& reason) {
   return fail("no display to open a window on: " + reason, 1);
 }
 
+// The display lost under the window ends the session as a close does; one line says why.
+void say_if_display_lost() {
+  if (host::display_lost())
+    std::fprintf(stderr, "tumblex: %s; the session ends as a window close does\n",
+                 host::display_loss_reason().c_str());
+}
+
 std::string capture_dir() {
   const char* dir = std::getenv("TUMBLEX_DESKTOP_CAPTURE");
   return dir != nullptr ? dir : "";
+}
+
+// Where a replay's run halts (virtual time): its presses may run on past the game's end.
+device::Time halt_of(const host::KeyScript& script) {
+  host::HeadlessHost host(script);
+  device::Machine machine(host, script.start);
+  host::run_until_halt(machine, game::run_program);
+  return machine.now();
+}
+
+// A watched replay stopped from outside at tick T (counted from its start) ends its
+// trace as a live session's: its rest is the script's run ended at T, the lines
+// already written skipped, up to the same "stop" record.
+void finish_stopped_trace(const host::KeyScript& script, long long tick, host::RerunTrace& rerun) {
+  host::KeyScript ended = script;
+  ended.end = static_cast<std::uint64_t>(tick);
+  host::HeadlessHost host(ended);
+  device::Machine machine(host, ended.start);
+  rerun.rerun();
+  machine.trace().attach(&rerun);
+  host::run_until_halt(machine, game::run_program);
 }
 
 // A replay watched in the window: a seek back runs it again from its start, on
@@ -55,9 +88,10 @@ int watch_replay(const host::KeyScript& script, host::Window& window, host::Spea
                  host::RunOutputs& outputs, host::TimingLog* log, host::TraceFile* trace,
                  host::RunEnding& ending, bool pause_on_focus_loss) {
   const device::Time start = device::start_of_tick(script.start);
-  host::WatchClock watch(start, host::replay_length(script), host::real_seconds());
+  host::WatchClock watch(start, host::replay_length(script, halt_of(script)), host::real_seconds());
   device::TraceSink* const sink = outputs.trace();
   host::RerunTrace rerun(sink);
+  long long reached = 0;  // the furthest tick a run of it has reached
   for (;;) {
     host::ScriptKeys keys(script);
     host::DesktopParts parts{window, speaker, keys, log, capture_dir(), trace, &watch};
@@ -69,9 +103,12 @@ int watch_replay(const host::KeyScript& script, host::Window& window, host::Spea
     if (sink != nullptr) machine.trace().attach(&rerun);
     try {
       const int status = play_game(machine);
+      if (sink != nullptr && desktop.stop_asked())
+        finish_stopped_trace(script, std::max(reached, machine.tick()), rerun);
       ending = host::ending_of(machine);
       return status;
     } catch (const host::WatchRestart&) {
+      reached = std::max(reached, machine.tick());
       watch.restarted();
     }
   }
@@ -117,6 +154,7 @@ int run_desktop(const Options& options) {
   if (!window.open(shape, error)) return no_display(error);
   constexpr int kIconSize = 64;
   window.set_icon(ship_icon(kIconSize), kIconSize);
+  host::watch_connection_loss(window.sdl_window());
 
   if (!outputs.open({start, {}}, error)) return fail(error, outputs.open_failure_status());
   host::SpeakerOutput speaker;
@@ -130,6 +168,7 @@ int run_desktop(const Options& options) {
     const int status = watch_replay(*script, window, speaker, outputs, log.on() ? &log : nullptr,
                                     flushed, ending, options.pause_on_focus_loss);
     speaker.close();
+    say_if_display_lost();
     if (!outputs.finish(ending, error)) return fail(error, 1);
     return status;
   }
@@ -148,6 +187,7 @@ int run_desktop(const Options& options) {
   const int status = play_game(machine);
   speaker.close();
   ending = host::ending_of(machine);
+  say_if_display_lost();
   // Stopped or not, the recording says where the session ended.
   if (stops.stopped()) ending.end_tick = static_cast<std::uint64_t>(stops.end_tick());
   // A failed output fails the session: none of its files takes an old one's place.

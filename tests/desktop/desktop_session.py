@@ -189,6 +189,22 @@ def close_window(display, window):
     x.XCloseDisplay(dpy)
 
 
+def destroy_window(display, window):
+    """Destroys the window from another client, as a misbehaving program might."""
+    x = ctypes.CDLL('libX11.so.6')
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x.XOpenDisplay(display.name.encode())
+    if not dpy:
+        raise RuntimeError('cannot open display ' + display.name)
+    x.XDestroyWindow(dpy, window)
+    x.XSync(dpy, 0)
+    x.XCloseDisplay(dpy)
+
+
 def read_bmp(path):
     """(width, height, rows of (r, g, b)) of a 32-bit BMP, top row first."""
     data = open(path, 'rb').read()

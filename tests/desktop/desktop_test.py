@@ -5,8 +5,8 @@ driver for the speaker:
     desktop_test.py --tumblex build/tumblex CASE...
 
 live        a session typed into the window (xdotool): its --record replays
-            headless to the very same trace, the window shows the headless
-            pictures scaled, F11 / Alt+Enter / F12 stay the host's, a held key
+            headless to the very same trace, OpenGL is never loaded (it would
+            be software here), the window shows the headless pictures scaled, F11 / Alt+Enter / F12 stay the host's, a held key
             repeats, and the program ends with status 0
 sound       a losing game replayed in the window (--replay): its trace is the
             headless one, and the speaker's recording and the headless --wav
@@ -16,6 +16,10 @@ ends        the program's own exit, closing the window, SIGTERM, SIGINT, SIGHUP
             and Ctrl+C: status 0 at once, the recording ends `end T` at the tick
             the session stopped, and the live trace, ending with its stop, is
             the trace of the recording's headless replay
+lost        the X display lost under the window (its client killed, the window
+            destroyed by another client, the X server gone), at the title and
+            during play: status 0, one line saying why, and the recording and
+            trace whole, as a window close leaves them
 gamepad     a session played with SDL's virtual gamepad (the pad_session
             program): face and shoulder buttons are Space, Start is Enter,
             Back is Esc, a held button repeats, the pad unplugged and plugged
@@ -29,8 +33,10 @@ pause       a live session paused by the host: F1 and Pause at the title (the
             the identical trace
 watch       a replay watched (--replay): paused, sought back (run again from its
             start) and stepped a frame, the window's picture (F12) is the
-            headless run's at the frame its title says; the trace is the
-            headless one as far as it went
+            headless run's at the frame its title says; stopped from outside
+            (Ctrl+C, the window closed, SIGTERM, the X server gone) its trace
+            ends with the stop, the trace of the script ended there; presses
+            past the game's end: End holds at the game's end
 failures    no display (none named, or one that is not there), no audio
             device, a recording or trace that cannot be written at the start
             or midway, a crash (the recording so far in RECORD.part)
@@ -89,6 +95,11 @@ def case_live(tumblex, work):
                              audio=os.path.join(work, 'live.raw'),
                              TUMBLEX_DESKTOP_CAPTURE=capture)
         at = log.shown('title', proc=proc)
+        # OpenGL would be drawn by the processor here: it is never loaded.
+        with open('/proc/%d/maps' % proc.pid) as f:
+            gl = sorted({line.split()[-1] for line in f if any(
+                lib in line for lib in ('libGL', 'libEGL', 'libLLVM', '_dri.so'))})
+        expect(not gl, 'OpenGL loaded on a virtual display: %s' % gl)
         ds.focus(display)
         display.xdotool('key', 'F12')  # a screenshot, never a press
         display.xdotool('key', 'F11')  # fullscreen, never a press
@@ -333,30 +344,76 @@ def case_ends(tumblex, work):
                 took = time.monotonic() - asked
                 expect(status == 0, '%s: status %d; %s' % (case, status, err))
                 expect(took < 1.0 or what == 'its own exit', '%s: %.2f s to end' % (case, took))
-                names = [n for _, n in recording(record)]
                 want = ['space', 'space'] if wait == 'play' else []
                 if what == 'its own exit':
                     want += ['esc', 'space'] if wait == 'play' else ['esc', 'space', 'space']
                 # Ctrl went down before C: a press like any, if it came in time.
-                expect(names == want or (what == 'Ctrl+C' and names == want + ['ctrl']),
-                       '%s: recorded %s' % (case, names))
-                last = statements(record)[-1]
-                expect(last[0] == 'end', '%s: the recording ends with %s' % (case, last))
-                with open(trace) as f:
-                    final = json.loads(f.read().splitlines()[-1])
-                if what != 'its own exit':
-                    expect(final == {'ev': 'stop', 'reason': 'end', 'tick': int(last[1])},
-                           '%s: the trace ends with %s, the recording with end %s'
-                           % (case, final, last[1]))
-                replayed = os.path.join(work, 'end-replayed.jsonl')
-                run = ds.headless(tumblex, record, work, '--trace', replayed)
-                expect(run.returncode == 0, '%s: the recording does not replay: %s'
-                       % (case, run.stderr))
-                same_trace(trace, replayed)
-                # It ends where the session stopped: its claims hold.
-                verified = subprocess.run([tumblex, 'verify', record], capture_output=True,
-                                          text=True)
-                expect(verified.stdout == record + ': ok\n', '%s: %s' % (case, verified.stdout))
+                check_ended(tumblex, work, case, record, trace, [want, want + ['ctrl']]
+                            if what == 'Ctrl+C' else [want], stopped=what != 'its own exit')
+
+
+def check_ended(tumblex, work, case, record, trace, wanted, stopped=True):
+    """A session ended: the recording holds one of the `wanted` lists of presses and
+    ends `end T`, the trace (when `stopped`) ends with the stop at T, and the
+    recording replays headless to the very trace and verifies."""
+    names = [n for _, n in recording(record)]
+    expect(names in wanted, '%s: recorded %s' % (case, names))
+    last = statements(record)[-1]
+    expect(last[0] == 'end', '%s: the recording ends with %s' % (case, last))
+    with open(trace) as f:
+        final = json.loads(f.read().splitlines()[-1])
+    if stopped:
+        expect(final == {'ev': 'stop', 'reason': 'end', 'tick': int(last[1])},
+               '%s: the trace ends with %s, the recording with end %s' % (case, final, last[1]))
+    replayed = os.path.join(work, 'end-replayed.jsonl')
+    run = ds.headless(tumblex, record, work, '--trace', replayed)
+    expect(run.returncode == 0, '%s: the recording does not replay: %s' % (case, run.stderr))
+    same_trace(trace, replayed)
+    # It ends where the session stopped: its claims hold.
+    verified = subprocess.run([tumblex, 'verify', record], capture_output=True, text=True)
+    expect(verified.stdout == record + ': ok\n', '%s: %s' % (case, verified.stdout))
+
+
+def case_lost(tumblex, work):
+    # The X display lost under the window: the session ends as a close does.
+    def killed(display, proc):
+        display.xdotool('search', '--name', ds.TITLE, 'windowkill')
+
+    def destroyed(display, proc):
+        ds.destroy_window(display, ds.window_id(display))
+
+    def server_gone(display, proc):
+        display.proc.kill()
+
+    ways = [('its client killed', killed, 'the connection to the display was lost'),
+            ('the window destroyed', destroyed, 'the window was destroyed from outside'),
+            ('the X server gone', server_gone, 'the connection to the display was lost')]
+    for what, end, reason in ways:
+        for wait in ('title', 'play'):
+            case = '%s at %s' % (what, wait)
+            record = os.path.join(work, 'lost.keys')
+            trace = os.path.join(work, 'lost.jsonl')
+            with ds.VirtualDisplay() as display:
+                proc, log = ds.start(display, tumblex, ['--record', record, '--trace', trace],
+                                     work, audio=os.path.join(work, 'lost.raw'))
+                at = log.shown('title', proc=proc)
+                if wait == 'play':
+                    ds.focus(display)
+                    display.xdotool('key', 'space')
+                    at = log.shown('instructions', after=at, proc=proc)
+                    display.xdotool('key', 'space')
+                    log.wait_for('frame', after=at, proc=proc)
+                    time.sleep(0.3)
+                end(display, proc)
+                status, _, err = finish(proc, timeout=10)
+            expect(status == 0, '%s: status %d; %s' % (case, status, err))
+            said = [line for line in err.splitlines() if line.startswith('tumblex:')]
+            expect(said == ['tumblex: %s; the session ends as a window close does' % reason],
+                   '%s: stderr %r' % (case, err))
+            left = [n for n in os.listdir(work) if n.endswith('.part')]
+            expect(not left, '%s: left %s' % (case, left))
+            check_ended(tumblex, work, case, record, trace,
+                        [['space', 'space'] if wait == 'play' else []])
 
 
 def case_failures(tumblex, work):
@@ -730,11 +787,82 @@ def case_watch(tumblex, work):
                'the window at frame %d is not the headless picture' % n)
     watched = open(trace).read().splitlines()
     headless = open(os.path.join(work, 'headless.jsonl')).read().splitlines()
-    expect(len(watched) > 300 and watched == headless[:len(watched)],
+    expect(len(watched) > 300 and watched[:-1] == headless[:len(watched) - 1],
            'the watched trace (%d lines) is not the headless one' % len(watched))
+    # Stopped behind where an earlier run went (the seek back): the trace still
+    # goes to the furthest point, and ends with the stop there.
+    check_watched_stop(tumblex, work, 'Ctrl+C after a seek back', WIN_KEYS, trace)
+
+    # Stopped from outside in other ways, as a live session is.
+    def by_window(display, proc):
+        ds.close_window(display, ds.window_id(display))
+
+    def by_sigterm(display, proc):
+        proc.send_signal(signal.SIGTERM)
+
+    def by_server_gone(display, proc):
+        display.proc.kill()
+
+    for what, end in (('closing the window', by_window), ('SIGTERM', by_sigterm),
+                      ('the X server gone', by_server_gone)):
+        with ds.VirtualDisplay() as display:
+            proc, _ = ds.start(display, tumblex, ['--mute', '--replay', WIN_KEYS, '--trace', trace],
+                               work)
+            title_when(display, proc, lambda t: title_frame(t) >= 20, 'play')
+            end(display, proc)
+            status, _, err = finish(proc)
+        expect(status == 0, '%s: status %d: %s' % (what, status, err))
+        check_watched_stop(tumblex, work, what, WIN_KEYS, trace)
+
+    # Presses that run on past the game's end (one long after it): the length is
+    # where the game ends, and End holds there, paused, with the window open.
+    beyond = os.path.join(work, 'beyond.keys')
+    with open(WIN_KEYS) as f, open(beyond, 'w') as out:
+        out.write(f.read() + '99999 space\n')
+    with ds.VirtualDisplay() as display:
+        proc, _ = ds.start(display, tumblex, ['--mute', '--replay', beyond], work)
+        title_when(display, proc, lambda t: title_frame(t) >= 1, 'play')
+        ds.focus(display)
+        display.xdotool('key', 'End')
+        held = title_when(display, proc, lambda t: 'paused' in t and title_frame(t) > 1000,
+                          'the end')
+        time.sleep(1.0)
+        expect(proc.poll() is None, 'End ended the watching: status %s' % proc.poll())
+        expect(window_title(display) == held, 'the end did not hold: %r' % window_title(display))
+        display.xdotool('key', 'ctrl+c')
+        status, _, err = finish(proc)
+        expect(status == 0, 'watching past the end: status %d: %s' % (status, err))
+    words = held.split()
+    position, length = words[words.index('/') - 1], words[words.index('/') + 1]
+    expect(seconds(length) - seconds(position) < 1.0 and seconds(length) < 20 * 60,
+           'at the end the title says %r' % held)
+
+
+def seconds(text):
+    """Seconds of a readout's 'M:SS.T'."""
+    m, sec = text.split(':')
+    return int(m) * 60 + float(sec)
+
+
+def check_watched_stop(tumblex, work, case, keys, trace):
+    """A watched replay stopped from outside: its trace ends with the stop at
+    tick T, and is the trace of the script ended at T, run headless."""
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    final = json.loads(lines[-1])
+    expect(final.get('ev') == 'stop' and final.get('reason') == 'end',
+           '%s: the watched trace ends with %s' % (case, final))
+    ended = os.path.join(work, 'ended.keys')
+    with open(keys) as f, open(ended, 'w') as out:
+        out.write(f.read() + 'end %d\n' % final['tick'])
+    headless = os.path.join(work, 'ended.jsonl')
+    run = ds.headless(tumblex, ended, work, '--trace', headless)
+    expect(run.returncode == 0, '%s: the ended script does not replay: %s' % (case, run.stderr))
+    same_trace(trace, headless)
 
 
 CASES = {'live': case_live, 'pause': case_pause, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
+         'lost': case_lost,
          'watch': case_watch, 'failures': case_failures, 'gamepad': case_gamepad}
 
 

@@ -7,6 +7,7 @@
 
 #include "device/halt.hpp"
 #include "host/common/keys/watch_keys.hpp"
+#include "host/desktop/display_loss.hpp"
 #include "host/desktop/real_clock.hpp"
 #include "host/desktop/screenshot.hpp"
 #include "host/desktop/stop_signals.hpp"
@@ -49,6 +50,10 @@ DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double r
       display_wait_(parts.window.sdl_window()) {
   paced(core_.pacer());
   if (parts_.log != nullptr) parts_.log->event("renderer", parts_.window.renderer_name());
+}
+
+bool DesktopHost::stop_asked() const {
+  return quit_ || stop_signalled() || display_lost();
 }
 
 double DesktopHost::real_now() {
@@ -223,17 +228,20 @@ void DesktopHost::handle_events() {
   if (look_at_window_) pause_if_away();
   if (!core_.wait_ended())
     router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
-  if (quit_ || stop_signalled()) throw device::Halt{0, nullptr};
+  if (stop_asked()) throw device::Halt{0, nullptr};
   if (redraw_) redraw();
   show_readout();
 }
 
 void DesktopHost::show_readout() {
   if (parts_.watch == nullptr) return;
-  // A few times a second, or at once when the clock's state changed.
+  // While it plays, twice a second; at once when the clock's state changed, and
+  // while paused (a step's new frame).
   const double now = real_seconds();
   const std::uint64_t revision = parts_.watch->anchor_revision();
-  if (now - readout_at_ < kReadoutPeriod && revision == readout_revision_) return;
+  if (!parts_.watch->paused() && now - readout_at_ < kReadoutPeriod &&
+      revision == readout_revision_)
+    return;
   readout_at_ = now;
   readout_revision_ = revision;
   std::string readout = parts_.watch->readout();

@@ -56,11 +56,18 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
 
   // The machine's host.
   device::Host& host() { return core_; }
+  // Whether the run was stopped from outside (the window closed, Ctrl+C, a signal,
+  // the display lost).
+  bool stop_asked() const;
 
  private:
   // The longest nap between looks at the stop flag.
   static constexpr double kLongestNap = 0.1;
-  static constexpr double kReadoutPeriod = 0.1;
+  // A watched replay's title follows its play this often (at once after a
+  // command, and while paused): each new title costs a flush and the display's
+  // answer, read by a look at the events; 10 a second made watching dearer
+  // than playing.
+  static constexpr double kReadoutPeriod = 0.5;
   // SDL looks at its events at least this often, for its own rounds (a gamepad
   // plugged in, the screensaver kept off every two seconds); each look costs
   // about as much as drawing a frame.

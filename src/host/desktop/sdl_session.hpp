@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/desktop/display_loss.hpp"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,8 +21,9 @@ class SdlSession {
   SdlSession() = default;
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
+  // Not on a lost display, where SDL would wait for ever for the server's answers.
   ~SdlSession() {
-    if (on_) SDL_Quit();
+    if (on_ && !display_lost()) SDL_Quit();
   }
 
   // False with the reason when there is no display. With no display to open,
@@ -30,6 +33,7 @@ class SdlSession {
   bool start(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Tumblex Orbix");
+    watch_display_loss();
     on_ = init_quietly();
     if (!on_) {
       error = SDL_GetError();

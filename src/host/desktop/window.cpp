@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "device/palette.hpp"
+#include "host/desktop/display_loss.hpp"
 #include "host/desktop/fill_display.hpp"
+#include "host/desktop/software_opengl.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -45,6 +47,8 @@ Uint32 texture_format(const SDL_RendererInfo& info, Uint32 window_format) {
 }  // namespace
 
 Window::~Window() {
+  // On a lost display SDL would wait for ever for the server's answers.
+  if (display_lost()) return;
   if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
   if (step_ != nullptr) SDL_DestroyTexture(step_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
@@ -85,10 +89,17 @@ bool Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // A software renderer writes straight to the window, not through OpenGL.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const bool choose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr;
+  // Where OpenGL would be drawn by the processor, our own scaler is cheaper, and
+  // OpenGL is never loaded to find that out.
+  if (choose && opengl_in_software(opengl_facts(window_))) {
+    if (options.fullscreen) fill_display_without_window_manager(window_);
+    if (use_surface()) return true;
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   // (After the renderer: an OpenGL one makes the window anew.)
   if (options.fullscreen) fill_display_without_window_manager(window_);
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+  if (choose) {
     // OpenGL drawn by the processor (a virtual display, no graphics driver), or
     // SDL's software renderer, costs several times what our own scaler does.
     SDL_RendererInfo info{};

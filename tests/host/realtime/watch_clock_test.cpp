@@ -286,6 +286,76 @@ TEST(WatchClock, ASeekLandsOnTheHeadlessPictureOfItsFrameAndTheTraceStaysTheHead
     ASSERT_EQ(trace.lines[i], headless.trace.lines[i]) << "line " << i;
 }
 
+// Where a run of the script halts (virtual time).
+Time halt_of(const KeyScript& script) {
+  HeadlessHost host(script);
+  device::Machine machine(host, script.start);
+  run_until_halt(machine, game::run_program);
+  return machine.now();
+}
+
+TEST(ReplayLength, ToItsEndOrLastPressButNeverPastTheGamesEnd) {
+  using K = device::KeyPress::Kind;
+  const Time tick = device::start_of_tick(1);
+  const device::KeyPress space{K::character, ' '};
+  KeyScript presses;  // presses up to tick 300, no end
+  presses.start = 1000;
+  presses.events = {{10, space}, {300, space}};
+  KeyScript ended = presses;
+  ended.end = 200;  // before its last press: the presses after it are never reached
+  const Time start = device::start_of_tick(1000);
+  struct Case {
+    const char* what;
+    const KeyScript& script;
+    Time halt;
+    Time length;
+  };
+  const std::vector<Case> cases = {
+      {"to the last press, the game ending after it", presses, start + 500 * tick, 300 * tick},
+      {"the game ending before the last press", presses, start + 120 * tick + 7, 120 * tick + 7},
+      {"to the end tick", ended, start + 500 * tick, 200 * tick},
+      {"the game ending before the end tick", ended, start + 50 * tick, 50 * tick},
+      {"the game ending at its start", presses, start, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(replay_length(c.script, c.halt), c.length) << c.what;
+    EXPECT_LE(replay_length(c.script, c.halt), replay_length(c.script)) << c.what;
+  }
+}
+
+// A recording with one more press long after the game has ended (it still
+// verifies: the run never reaches it): its length is where the game ends, and
+// End holds paused there instead of letting the game end the watching.
+TEST(WatchClock, EndHoldsAtTheGamesEndWhenThePressesRunPastIt) {
+  const KeyScript played = golden("win");
+  KeyScript script = played;
+  script.events.push_back({99999, {device::KeyPress::Kind::character, ' '}});
+  const Headless headless = headless_run(played);
+  const Time halt = halt_of(script);
+  EXPECT_EQ(halt, halt_of(played));
+  const Time start = device::start_of_tick(script.start);
+  WatchClock watch(start, replay_length(script, halt), 0.0);
+  EXPECT_EQ(watch.length(), replay_length(played, halt));
+  EXPECT_LT(watch.length(), replay_length(script));
+  WatchPlatform platform(watch);
+  bool asked = false, held = false;
+  platform.on_events = [&](WatchPlatform& p) {
+    if (!asked) {
+      p.command(WatchCommand::to_end);
+      asked = true;
+    } else if (!watch.seeking() && watch.paused() && p.paused_naps > 20) {
+      held = true;  // held at the end for two seconds: the player stops it
+      throw device::Halt{0, nullptr};
+    }
+  };
+  watch_replay(script, watch, platform, nullptr);
+  EXPECT_TRUE(held) << "the game ended the watching";
+  ASSERT_EQ(platform.landings.size(), 1u);
+  EXPECT_EQ(platform.landings[0].frame, headless.pictures.rbegin()->first);
+  EXPECT_LT(platform.landings[0].at, halt);
+  EXPECT_GE(platform.landings[0].at, halt - 40 * device::start_of_tick(1));
+}
+
 TEST(WatchKeys, TheWatchKeys) {
   using K = device::KeyPress::Kind;
   struct Case {

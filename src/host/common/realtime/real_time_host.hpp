@@ -65,9 +65,13 @@ class RealTimeHost final : public device::Host {
   // Whether a player's press has ended the wait under way.
   bool wait_ended() const { return waiting_ && wait_press_.has_value(); }
   // Whether a press the player makes now is held for time's next move anyway
-  // (time runs: no wait for a key under way, no replay watched, no host pause),
-  // so that a sleep until that move need not wake for it.
-  bool presses_wait_for_time() const { return !waiting_ && watch_ == nullptr && !host_paused_; }
+  // (time runs: no wait for a key under way, no host pause, a watched replay
+  // neither paused nor seeking, whose commands then wait at most that long), so
+  // that a sleep until that move need not wake for it.
+  bool presses_wait_for_time() const {
+    return !waiting_ && !host_paused_ &&
+           (watch_ == nullptr || !(watch_->paused() || watch_->seeking()));
+  }
 
   // The host's pause (the player's pause key, the window losing focus; not the
   // game's wall pause nor a watched replay's own): while it lasts virtual time

@@ -141,4 +141,9 @@ device::Time replay_length(const KeyScript& script) {
   return device::start_of_tick(script.start + ticks) - device::start_of_tick(script.start);
 }
 
+device::Time replay_length(const KeyScript& script, device::Time halt) {
+  const device::Time start = device::start_of_tick(script.start);
+  return std::min(replay_length(script), halt > start ? halt - start : 0);
+}
+
 }  // namespace tumblex::host

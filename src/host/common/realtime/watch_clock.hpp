@@ -92,5 +92,8 @@ class WatchClock {
 
 // A replay's length in periods: to its end tick, or else to its last press.
 device::Time replay_length(const KeyScript& script);
+// The same, never past `halt`, the virtual time at which a run of it halts (the
+// game may end before its end tick or its last press): where watching it ends.
+device::Time replay_length(const KeyScript& script, device::Time halt);
 
 }  // namespace tumblex::host
