@@ -96,16 +96,23 @@ void Trace::put_string(std::string_view s) {
   put('"');
 }
 
+void Trace::note_field(std::size_t name_size) {
+  if (record_sink_ != nullptr && field_ < places_.size())
+    places_[field_] = {static_cast<std::uint16_t>(size_), static_cast<std::uint16_t>(name_size)};
+}
+
 Trace& Trace::begin(std::string_view ev) {
   size_ = 0;
   field_ = 0;
   put("{\"ev\":");
   put_string(ev);
+  ev_end_ = size_;
   return *this;
 }
 
 void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t bits,
                        long long whole, float single) {
+  note_field(name.size());
   KeptField* kept = field_ < kKeptFields ? &kept_[field_] : nullptr;
   ++field_;
   if (kept != nullptr && kept->kind == kind && kept->bits == bits &&
@@ -151,6 +158,7 @@ Trace& Trace::field(std::string_view name, float value) {
 }
 
 Trace& Trace::field(std::string_view name, std::string_view text) {
+  note_field(name.size());
   ++field_;
   put_name(name);
   put_string(text);
@@ -158,6 +166,7 @@ Trace& Trace::field(std::string_view name, std::string_view text) {
 }
 
 Trace& Trace::begin_pairs(std::string_view name) {
+  note_field(name.size());
   ++field_;
   put_name(name);
   put('[');
@@ -182,8 +191,27 @@ Trace& Trace::end_pairs() {
 }
 
 void Trace::end() {
+  const std::size_t body = size_;  // where the last field ends
   put('}');
-  if (sink_ != nullptr) sink_->write_line(std::string_view(line_.data(), size_));
+  const std::string_view line(line_.data(), size_);
+  if (sink_ != nullptr) {
+    sink_->write_line(line);
+  } else if (record_sink_ != nullptr) {
+    // `,"name":value` up to the next field (a line cut short by the end of the
+    // buffer gives what it holds).
+    const auto cut = [body](std::size_t at) { return std::min(at, body); };
+    const std::size_t count = std::min(field_, kRecordFields);
+    for (std::size_t i = 0; i < count; ++i) {
+      const FieldPlace& p = places_[i];
+      const std::size_t to = i + 1 < field_ ? cut(places_[i + 1].from) : body;
+      const std::size_t name = cut(p.from + 2u);
+      const std::size_t value = std::min(cut(p.from + p.name_size + 4u), to);
+      fields_[i] = {line.substr(name, cut(name + p.name_size) - name),
+                    line.substr(value, to - value)};
+    }
+    record_sink_->write_record(
+        {line, line.substr(7, ev_end_ - 8), std::span<const TraceField>(fields_.data(), count)});
+  }
   size_ = 0;
 }
 

@@ -180,39 +180,41 @@ ClaimsRecorder::ClaimsRecorder(device::TraceSink* next) : next_(next) {
   claims_.play.reserve(1 << 16);  // a long game's digest, so that play allocates nothing
 }
 
-void ClaimsRecorder::write_line(std::string_view line) {
-  if (next_ != nullptr) next_->write_line(line);
-  sha_.update(line);
+void ClaimsRecorder::write_record(const device::TraceRecord& record) {
+  if (next_ != nullptr) next_->write_line(record.line);
+  sha_.update(record.line);
   sha_.update("\n");
-  const std::string_view ev = json_field(line, "ev");
-  if (ev == "\"frame\"") {
-    frame(line);
-  } else if (ev == "\"start\"") {
-    claims_.start = whole(json_field(line, "tick"));
+  if (record.ev == "frame") {
+    frame(record);
+  } else if (record.ev == "start") {
+    claims_.start.reset();
+    for (const device::TraceField& field : record.fields) {
+      if (field.name == "tick") {
+        claims_.start = whole(field.text);
+        break;
+      }
+    }
     last_tick_ = claims_.start.value_or(0);
-  } else if (ev == "\"exit\"") {
+  } else if (record.ev == "exit") {
     exited_ = true;
   }
 }
 
-void ClaimsRecorder::frame(std::string_view line) {
-  std::size_t pos = 0;
-  JsonField field;
-  bool bad = false;
+void ClaimsRecorder::frame(const device::TraceRecord& record) {
   long long n = 0;
   long long tick = 0;
   std::string_view key;
-  while (next_json_field(line, pos, field, bad)) {
+  for (const device::TraceField& field : record.fields) {
     if (field.name == "n") {
-      n = whole(field.value).value_or(0);
+      n = whole(field.text).value_or(0);
     } else if (field.name == "tick") {
-      tick = whole(field.value).value_or(0);
+      tick = whole(field.text).value_or(0);
     } else if (field.name == "key") {
-      key = field.value;
+      key = field.text;
     } else if (field.name == "score") {
-      claims_.score = whole(field.value).value_or(0);
+      claims_.score = whole(field.text).value_or(0);
     } else if (field.name == "end") {
-      claims_.end.assign(field.value.substr(1, field.value.size() - 2));
+      claims_.end.assign(field.text.substr(1, field.text.size() - 2));
     }
   }
   claims_.frames = n;

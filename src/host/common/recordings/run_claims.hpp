@@ -26,16 +26,17 @@ struct Claims {
   friend bool operator==(const Claims&, const Claims&) = default;
 };
 
-// Watches a run's trace lines (and passes them on to `next`) to make its claims.
-class ClaimsRecorder final : public device::TraceSink {
+// Watches a run's trace records (and passes their lines on to `next`) to make
+// its claims from the values as they are written.
+class ClaimsRecorder final : public device::TraceRecordSink {
  public:
   explicit ClaimsRecorder(device::TraceSink* next = nullptr);
-  void write_line(std::string_view line) override;
+  void write_record(const device::TraceRecord& record) override;
   // The claims of the run so far; call once, when it has ended.
   Claims finish(std::string_view version);
 
  private:
-  void frame(std::string_view line);
+  void frame(const device::TraceRecord& record);
 
   device::TraceSink* next_;
   Sha256 sha_;
