@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -180,17 +181,42 @@ ClaimsRecorder::ClaimsRecorder(device::TraceSink* next) : next_(next) {
   claims_.play.reserve(1 << 16);  // a long game's digest, so that play allocates nothing
 }
 
+// A whole number as the trace writes it (digits, perhaps after a minus), as
+// `whole` reads it, without the library's generality: three of them a frame.
+std::optional<long long> written_whole(std::string_view s) {
+  std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (i == s.size() || s.size() - i > 18) return whole(s);  // empty, or too long to be quick
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (d > 9) return std::nullopt;
+    v = v * 10 + static_cast<long long>(d);
+  }
+  return s[0] == '-' ? -v : v;
+}
+
 void ClaimsRecorder::write_record(const device::TraceRecord& record) {
   if (next_ != nullptr) next_->write_line(record.line);
-  sha_.update(record.line);
-  sha_.update("\n");
+  // The text is hashed a few thousand bytes at a time.
+  if (pending_size_ + record.line.size() + 1 > pending_.size()) {
+    sha_.update(std::string_view(pending_.data(), pending_size_));
+    pending_size_ = 0;
+  }
+  if (record.line.size() + 1 > pending_.size()) {
+    sha_.update(record.line);
+    sha_.update("\n");
+  } else {
+    std::memcpy(pending_.data() + pending_size_, record.line.data(), record.line.size());
+    pending_size_ += record.line.size();
+    pending_[pending_size_++] = '\n';
+  }
   if (record.ev == "frame") {
     frame(record);
   } else if (record.ev == "start") {
     claims_.start.reset();
     for (const device::TraceField& field : record.fields) {
       if (field.name == "tick") {
-        claims_.start = whole(field.text);
+        claims_.start = written_whole(field.text);
         break;
       }
     }
@@ -206,15 +232,15 @@ void ClaimsRecorder::frame(const device::TraceRecord& record) {
   std::string_view key;
   for (const device::TraceField& field : record.fields) {
     if (field.name == "n") {
-      n = whole(field.text).value_or(0);
+      n = written_whole(field.text).value_or(0);
     } else if (field.name == "tick") {
-      tick = whole(field.text).value_or(0);
+      tick = written_whole(field.text).value_or(0);
     } else if (field.name == "key") {
       key = field.text;
     } else if (field.name == "score") {
-      claims_.score = whole(field.text).value_or(0);
+      claims_.score = written_whole(field.text).value_or(0);
     } else if (field.name == "end") {
-      claims_.end.assign(field.text.substr(1, field.text.size() - 2));
+      if (field.text.size() >= 2) claims_.end.assign(field.text.substr(1, field.text.size() - 2));
     }
   }
   claims_.frames = n;
@@ -243,6 +269,8 @@ Claims ClaimsRecorder::finish(std::string_view version) {
   Claims out = std::move(claims_);
   out.version = version;
   if (out.end.empty()) out.end = exited_ ? "quit" : "stopped";
+  sha_.update(std::string_view(pending_.data(), pending_size_));
+  pending_size_ = 0;
   out.sha256 = sha_.hex();
   return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ class ClaimsRecorder final : public device::TraceRecordSink {
 
   device::TraceSink* next_;
   Sha256 sha_;
+  std::array<char, 16384> pending_;  // lines not hashed yet, each with its line end
+  std::size_t pending_size_ = 0;
   Claims claims_;
   bool exited_ = false;
   long long last_tick_ = 0;
