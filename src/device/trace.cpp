@@ -115,9 +115,13 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
   note_field(name.size());
   KeptField* kept = field_ < kKeptFields ? &kept_[field_] : nullptr;
   ++field_;
-  if (kept != nullptr && kept->kind == kind && kept->bits == bits &&
-      kept->name_size == name.size() && same_text(kept->text + 2, name)) {
-    if (line_.size() - size_ >= sizeof kept->text) {  // one fixed-size copy
+  // The same name as the text kept at this place.
+  const bool same_name = kept != nullptr && kept->kind != 0 && kept->name_size == name.size() &&
+                         same_text(kept->text + 2, name);
+  constexpr std::size_t kRoom = 2 * sizeof kept->text;  // for the fixed-size copies below
+  const bool room = line_.size() - size_ >= kRoom;
+  if (same_name && kept->kind == kind && kept->bits == bits) {
+    if (room) {  // one fixed-size copy
       std::memcpy(line_.data() + size_, kept->text, sizeof kept->text);
       size_ += kept->size;
     } else {
@@ -125,22 +129,35 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
     }
     return;
   }
-  const std::size_t from = size_;
-  put_name(name);
   char buffer[32];
   const std::size_t digits =
       kind == 1 ? static_cast<std::size_t>(
                       std::to_chars(buffer, buffer + sizeof buffer, whole).ptr - buffer)
                 : float_text(single, buffer);
-  put(std::string_view(buffer, digits));
+  const std::size_t from = size_;
+  const std::size_t head = name.size() + 4;  // ,"name":
+  if (same_name && room) {
+    // The kept name, then the new digits, each a fixed-size copy (what lies
+    // past them is written over or never read).
+    std::memcpy(line_.data() + from, kept->text, sizeof kept->text);
+    std::memcpy(line_.data() + from + head, buffer, sizeof buffer);
+    size_ += head + digits;
+  } else {
+    put_name(name);
+    put(std::string_view(buffer, digits));
+  }
   if (kept == nullptr) return;
   // A record cut short by the end of the buffer is not kept.
   const std::size_t size = size_ - from;
-  if (size != name.size() + 4 + digits || size > sizeof kept->text) {
+  if (size != head + digits || size > sizeof kept->text) {
     kept->kind = 0;
     return;
   }
-  std::memcpy(kept->text, line_.data() + from, size);
+  if (room) {
+    std::memcpy(kept->text, line_.data() + from, sizeof kept->text);
+  } else {
+    std::memcpy(kept->text, line_.data() + from, size);
+  }
   kept->size = static_cast<std::uint8_t>(size);
   kept->name_size = static_cast<std::uint8_t>(name.size());
   kept->bits = bits;
