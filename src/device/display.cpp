@@ -326,23 +326,23 @@ void Display::draw_boxes_around_points(const Point* points, std::size_t n, float
   constexpr bool kLittle = std::endian::native == std::endian::little;
   constexpr std::uint32_t kFourth = kLittle ? 0xFF000000u : 0x000000FFu;
   const std::uint32_t box3 = (kLittle ? 0x00010101u : 0x01010100u) * box_colour;
-  // Black boxes, the stars', are the fourth pixel kept and the rest cleared.
-  const bool black = box_colour == 0;
   // A dot in the middle goes into the middle row's store.
   const std::uint32_t box3_dotted = (box3 & (kLittle ? 0xFFFF00FFu : 0xFF00FFFFu)) |
                                     static_cast<std::uint32_t>(dot_colour) << (kLittle ? 8 : 16);
   auto quick_box = [&](std::size_t i) {
     std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
     const bool centred = (q.centred >> i & 1) != 0;
-    for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
-      std::uint32_t word;
+    const std::uint32_t middle = centred ? box3_dotted : box3;
+    std::uint32_t word;
+    for (const std::uint32_t fill : {box3, middle, box3}) {
       std::memcpy(&word, dst, sizeof word);
-      const std::uint32_t fill = row == 1 && centred ? box3_dotted : box3;
-      word = black && !(row == 1 && centred) ? word & kFourth : (word & kFourth) | fill;
+      word = (word & kFourth) | fill;
       std::memcpy(dst, &word, sizeof word);
+      dst += kScreenWidth;
     }
     if (!centred) pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
   };
+
   auto any_box = [&](std::size_t i) {
     if (q.quick >> i & 1) {
       quick_box(i);

@@ -1,9 +1,5 @@
 #include "game/game.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tumblex::game {
 namespace {
 
@@ -23,24 +19,7 @@ void Game::draw_star_layer(StarLayer& layer, float speed) {
   // Each star's erasing box, a pixel on every side, and then its dot, in the
   // layer's order; then the moves.
   machine_.fill_boxes_around_points(layer, 1, 1, kBlack, kWhite);
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Two stars a register, x y x y: x + -0 is x, whatever x is; only the y
-  // lanes wrap. The same single sums and tests as one star at a time.
-  static_assert(sizeof(StarPoint) == 2 * sizeof(float) && kStarsPerLayer % 2 == 0);
-  const __m128 add = _mm_set_ps(speed, -0.0f, speed, -0.0f);
-  const __m128 y_lanes = _mm_castsi128_ps(_mm_set_epi32(-1, 0, -1, 0));
-  const __m128 limit = _mm_set1_ps(kStarWrapLimit), wrap_to = _mm_set1_ps(kStarWrapTo);
-  for (; i + 2 <= layer.size(); i += 2) {
-    auto* at = reinterpret_cast<float*>(&layer[i]);
-    __m128 v = _mm_add_ps(_mm_loadu_ps(at), add);
-    const __m128 wraps = _mm_and_ps(_mm_cmpge_ps(v, limit), y_lanes);
-    v = _mm_or_ps(_mm_and_ps(wraps, wrap_to), _mm_andnot_ps(wraps, v));
-    _mm_storeu_ps(at, v);
-  }
-#endif
-  for (; i < layer.size(); ++i) {
-    StarPoint& star = layer[i];
+  for (auto& star : layer) {
     star.y = star.y + speed;
     if (star.y >= kStarWrapLimit) star.y = kStarWrapTo;
   }
