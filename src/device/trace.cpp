@@ -110,6 +110,16 @@ Trace& Trace::begin(std::string_view ev) {
   return *this;
 }
 
+namespace {
+
+// A number's digits at `out` (32 bytes of room); returns their count.
+std::size_t put_digits(char* out, std::uint8_t kind, long long whole, float single) {
+  return kind == 1 ? static_cast<std::size_t>(std::to_chars(out, out + 32, whole).ptr - out)
+                   : float_text(single, out);
+}
+
+}  // namespace
+
 void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t bits,
                        long long whole, float single) {
   note_field(name.size());
@@ -118,8 +128,7 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
   // The same name as the text kept at this place.
   const bool same_name = kept != nullptr && kept->kind != 0 && kept->name_size == name.size() &&
                          same_text(kept->text + 2, name);
-  constexpr std::size_t kRoom = 2 * sizeof kept->text;  // for the fixed-size copies below
-  const bool room = line_.size() - size_ >= kRoom;
+  const bool room = line_.size() - size_ >= 2 * sizeof kept->text;  // for fixed-size copies
   if (same_name && kept->kind == kind && kept->bits == bits) {
     if (room) {  // one fixed-size copy
       std::memcpy(line_.data() + size_, kept->text, sizeof kept->text);
@@ -129,35 +138,35 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
     }
     return;
   }
-  char buffer[32];
-  const std::size_t digits =
-      kind == 1 ? static_cast<std::size_t>(
-                      std::to_chars(buffer, buffer + sizeof buffer, whole).ptr - buffer)
-                : float_text(single, buffer);
   const std::size_t from = size_;
   const std::size_t head = name.size() + 4;  // ,"name":
   if (same_name && room) {
-    // The kept name, then the new digits, each a fixed-size copy (what lies
-    // past them is written over or never read).
-    std::memcpy(line_.data() + from, kept->text, sizeof kept->text);
-    std::memcpy(line_.data() + from + head, buffer, sizeof buffer);
+    // The kept name (one fixed-size copy; what lies past it is written over or
+    // never read), the digits written in place, and again into the kept text:
+    // nothing just stored is read back, which would wait for the stores.
+    char* at = line_.data() + from;
+    std::memcpy(at, kept->text, sizeof kept->text);
+    const std::size_t digits = put_digits(at + head, kind, whole, single);
     size_ += head + digits;
-  } else {
-    put_name(name);
-    put(std::string_view(buffer, digits));
+    put_digits(kept->text + head, kind, whole, single);
+    kept->size = static_cast<std::uint8_t>(head + digits);
+    kept->bits = bits;
+    kept->kind = kind;
+    return;
   }
+  put_name(name);
+  char buffer[32];
+  const std::size_t digits = put_digits(buffer, kind, whole, single);
+  put(std::string_view(buffer, digits));
   if (kept == nullptr) return;
-  // A record cut short by the end of the buffer is not kept.
+  // A record cut short by the end of the buffer is not kept; the kept text
+  // leaves room for any number's digits after the name.
   const std::size_t size = size_ - from;
-  if (size != head + digits || size > sizeof kept->text) {
+  if (size != head + digits || head + 32 > sizeof kept->text) {
     kept->kind = 0;
     return;
   }
-  if (room) {
-    std::memcpy(kept->text, line_.data() + from, sizeof kept->text);
-  } else {
-    std::memcpy(kept->text, line_.data() + from, size);
-  }
+  std::memcpy(kept->text, line_.data() + from, size);
   kept->size = static_cast<std::uint8_t>(size);
   kept->name_size = static_cast<std::uint8_t>(name.size());
   kept->bits = bits;

@@ -75,7 +75,7 @@ class Trace {
  private:
   // `,"name":value` of one number field, as last written at its place.
   struct KeptField {
-    char text[48] = {};
+    char text[64] = {};
     std::uint64_t bits = 0;
     std::uint8_t kind = 0;  // 0: none kept, 1: whole number, 2: single
     std::uint8_t name_size = 0;
