@@ -223,20 +223,14 @@ void Trace::end() {
   if (sink_ != nullptr) {
     sink_->write_line(line);
   } else if (record_sink_ != nullptr) {
-    // `,"name":value` up to the next field (a line cut short by the end of the
-    // buffer gives what it holds).
-    const auto cut = [body](std::size_t at) { return std::min(at, body); };
-    const std::size_t count = std::min(field_, kRecordFields);
-    for (std::size_t i = 0; i < count; ++i) {
-      const FieldPlace& p = places_[i];
-      const std::size_t to = i + 1 < field_ ? cut(places_[i + 1].from) : body;
-      const std::size_t name = cut(p.from + 2u);
-      const std::size_t value = std::min(cut(p.from + p.name_size + 4u), to);
-      fields_[i] = {line.substr(name, cut(name + p.name_size) - name),
-                    line.substr(value, to - value)};
-    }
-    record_sink_->write_record(
-        {line, line.substr(7, ev_end_ - 8), std::span<const TraceField>(fields_.data(), count)});
+    TraceRecord record;
+    record.line_ = line;
+    record.ev_ = line.substr(7, ev_end_ - 8);
+    record.places_ = places_.data();
+    record.count_ = std::min(field_, kRecordFields);
+    record.noted_ = std::min(field_, places_.size());
+    record.body_ = body;
+    record_sink_->write_record(record);
   }
   size_ = 0;
 }

@@ -45,10 +45,19 @@ TEST(Trace, KeptNumberTextNeverStandsForAnotherField) {
 // A record sink gets the same lines, with each field's name and text as written.
 struct Records : TraceRecordSink {
   void write_record(const TraceRecord& r) override {
-    lines.emplace_back(r.line);
-    std::string fields = std::string(r.ev);
-    for (const TraceField& f : r.fields)
+    lines.emplace_back(r.line());
+    std::string fields = std::string(r.ev());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const TraceField f = r.field(i);
       fields += "|" + std::string(f.name) + "=" + std::string(f.text);
+      // Found by its name from any first guess (of fields with one name, the guess or the first).
+      const std::size_t found = r.find(f.name, (i + 7) % r.size());
+      EXPECT_EQ(r.field(found).name, f.name);
+      if (f.name != "f") {
+        EXPECT_EQ(found, i);
+      }
+    }
+    EXPECT_EQ(r.find("none"), r.size());
     seen.push_back(fields);
   }
   std::vector<std::string> lines;

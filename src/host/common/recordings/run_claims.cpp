@@ -196,51 +196,57 @@ std::optional<long long> written_whole(std::string_view s) {
 }
 
 void ClaimsRecorder::write_record(const device::TraceRecord& record) {
-  if (next_ != nullptr) next_->write_line(record.line);
+  const std::string_view line = record.line();
+  if (next_ != nullptr) next_->write_line(line);
   // The text is hashed a few thousand bytes at a time.
-  if (pending_size_ + record.line.size() + 1 > pending_.size()) {
+  if (pending_size_ + line.size() + 1 > pending_.size()) {
     sha_.update(std::string_view(pending_.data(), pending_size_));
     pending_size_ = 0;
   }
-  if (record.line.size() + 1 > pending_.size()) {
-    sha_.update(record.line);
+  if (line.size() + 1 > pending_.size()) {
+    sha_.update(line);
     sha_.update("\n");
   } else {
-    std::memcpy(pending_.data() + pending_size_, record.line.data(), record.line.size());
-    pending_size_ += record.line.size();
+    std::memcpy(pending_.data() + pending_size_, line.data(), line.size());
+    pending_size_ += line.size();
     pending_[pending_size_++] = '\n';
   }
-  if (record.ev == "frame") {
+  const std::string_view ev = record.ev();
+  if (ev == "frame") {
     frame(record);
-  } else if (record.ev == "start") {
+  } else if (ev == "start") {
+    const std::size_t tick = record.find("tick");
     claims_.start.reset();
-    for (const device::TraceField& field : record.fields) {
-      if (field.name == "tick") {
-        claims_.start = written_whole(field.text);
-        break;
-      }
-    }
+    if (tick < record.size()) claims_.start = written_whole(record.field(tick).text);
     last_tick_ = claims_.start.value_or(0);
-  } else if (record.ev == "exit") {
+  } else if (ev == "exit") {
     exited_ = true;
   }
 }
 
 void ClaimsRecorder::frame(const device::TraceRecord& record) {
+  // One look at each field's name, by its length first.
   long long n = 0;
   long long tick = 0;
   std::string_view key;
-  for (const device::TraceField& field : record.fields) {
-    if (field.name == "n") {
+  auto is = [](std::string_view name, const char* want, std::size_t size) {
+    return std::memcmp(name.data(), want, size) == 0;
+  };
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const std::size_t size = record.name_size(i);
+    if (size != 1 && size != 3 && size != 4 && size != 5) continue;
+    const device::TraceField field = record.field(i);
+    if (field.name.size() != size) continue;  // cut short
+    if (size == 1 && is(field.name, "n", 1)) {
       n = written_whole(field.text).value_or(0);
-    } else if (field.name == "tick") {
+    } else if (size == 4 && is(field.name, "tick", 4)) {
       tick = written_whole(field.text).value_or(0);
-    } else if (field.name == "key") {
+    } else if (size == 3 && is(field.name, "key", 3)) {
       key = field.text;
-    } else if (field.name == "score") {
+    } else if (size == 5 && is(field.name, "score", 5)) {
       claims_.score = written_whole(field.text).value_or(0);
-    } else if (field.name == "end") {
-      if (field.text.size() >= 2) claims_.end.assign(field.text.substr(1, field.text.size() - 2));
+    } else if (size == 3 && is(field.name, "end", 3) && field.text.size() >= 2) {
+      claims_.end.assign(field.text.substr(1, field.text.size() - 2));
     }
   }
   claims_.frames = n;
