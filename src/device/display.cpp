@@ -332,14 +332,15 @@ void Display::draw_boxes_around_points(const Point* points, std::size_t n, float
   auto quick_box = [&](std::size_t i) {
     std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
     const bool centred = (q.centred >> i & 1) != 0;
-    const std::uint32_t middle = centred ? box3_dotted : box3;
-    std::uint32_t word;
-    for (const std::uint32_t fill : {box3, middle, box3}) {
-      std::memcpy(&word, dst, sizeof word);
+    auto row = [&](std::uint8_t* at, std::uint32_t fill) {
+      std::uint32_t word;
+      std::memcpy(&word, at, sizeof word);
       word = (word & kFourth) | fill;
-      std::memcpy(dst, &word, sizeof word);
-      dst += kScreenWidth;
-    }
+      std::memcpy(at, &word, sizeof word);
+    };
+    row(dst, box3);
+    row(dst + kScreenWidth, centred ? box3_dotted : box3);
+    row(dst + 2 * kScreenWidth, box3);
     if (!centred) pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
   };
 
