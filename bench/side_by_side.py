@@ -4,10 +4,12 @@ they share the machine's moods (single runs on a busy machine scatter by a fifth
 
     bench/side_by_side.py [--rounds 9] [--core 3] OLD/tumblex_bench NEW/tumblex_bench ...
 
-prints, for each benchmark and build, the median and the best of the rounds and the
-ratio of the medians to the first build's.
+prints, for each benchmark and build, the median, the best and the worst of the rounds
+and the ratio of the medians to the first build's, and the machine's load average
+before and after.
 """
 import argparse
+import os
 import re
 import statistics
 import subprocess
@@ -21,6 +23,7 @@ def main():
     parser.add_argument('benches', nargs='+')
     args = parser.parse_args()
     rates = {}
+    load_before = os.getloadavg()
     for _ in range(args.rounds):
         for bench in args.benches:
             out = subprocess.run(['taskset', '-c', args.core, bench,
@@ -31,12 +34,16 @@ def main():
                 if m:
                     scale = {'k': 1e3, 'M': 1e6, '': 1}[m.group(3)]
                     rates.setdefault((m.group(1), bench), []).append(float(m.group(2)) * scale)
+    load_after = os.getloadavg()
     for name in sorted({name for name, _ in rates}):
         first = statistics.median(rates[(name, args.benches[0])])
         for bench in args.benches:
             v = rates[(name, bench)]
-            print('%-20s %-40s median %9.0f  best %9.0f  ratio %.2f' % (
-                name, bench[-40:], statistics.median(v), max(v), statistics.median(v) / first))
+            print('%-20s %-40s median %9.0f  best %9.0f  worst %9.0f  ratio %.2f' % (
+                name, bench[-40:], statistics.median(v), max(v), min(v),
+                statistics.median(v) / first))
+    print('rounds %d, core %s; load average %.1f before, %.1f after' % (
+        args.rounds, args.core, load_before[0], load_after[0]))
 
 
 if __name__ == '__main__':

@@ -7,6 +7,7 @@ build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev lib
        libbenchmark-dev)
 build+=(help2man dpkg-dev file)  # the manual page; the Debian package's dependencies
 build+=(zlib1g-dev)  # recordings in page addresses
+build+=(nettle-dev)  # the SHA-256 of a recording's trace
 build+=(libavformat-dev libavcodec-dev libswresample-dev libavutil-dev)  # video export
 test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool ffmpeg)
 # The installed tree's validators, and the Debian packages checked and tried in a chroot.

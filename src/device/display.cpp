@@ -180,6 +180,8 @@ struct QuickBoxes {
   static constexpr std::size_t kRun = 64;  // boxes looked at together
   std::array<std::int32_t, kRun> box_at, dot_at;
   std::uint64_t quick = 0;
+  // A bit for each box whose dot is its middle pixel (a star's, most often).
+  std::uint64_t centred = 0;
   // A bit for each quick box that covers something the display remembers.
   std::uint64_t covers_remembered = 0;
 };
@@ -231,6 +233,10 @@ inline __m128i below(__m128i v, int limit) {
   _mm_store_si128(reinterpret_cast<__m128i*>(&q.box_at[i]), screen_offset(ax, ay));
   _mm_store_si128(reinterpret_cast<__m128i*>(&q.dot_at[i]), screen_offset(dx, dy));
   q.quick |= static_cast<std::uint64_t>(quick) << i;
+  const __m128i one = _mm_set1_epi32(1);
+  const int centred = _mm_movemask_ps(
+      _mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(ox, one), _mm_cmpeq_epi32(oy, one))));
+  q.centred |= static_cast<std::uint64_t>(centred) << i;
   // A quick box covers columns ax..ax + 2, its dot among them: x - ax is 0, 1
   // or 2, an unsigned comparison made signed by moving both sides by 2^31.
   static_assert(RememberedColumns::kColumns == 2);
@@ -261,6 +267,7 @@ void find_quick_box(const Point& p, float w, float h, std::size_t i, const Remem
     q.box_at[i] = ay * kScreenWidth + ax;
     q.dot_at[i] = dy * kScreenWidth + dx;
     q.quick |= std::uint64_t{1} << i;
+    if (dx - ax == 1 && dy - ay == 1) q.centred |= std::uint64_t{1} << i;
     bool covers = false;
     for (int x : remembered.x) covers = covers || (x >= ax && x <= ax + 2);
     if (covers) q.covers_remembered |= std::uint64_t{1} << i;
@@ -319,18 +326,24 @@ void Display::draw_boxes_around_points(const Point* points, std::size_t n, float
   constexpr bool kLittle = std::endian::native == std::endian::little;
   constexpr std::uint32_t kFourth = kLittle ? 0xFF000000u : 0x000000FFu;
   const std::uint32_t box3 = (kLittle ? 0x00010101u : 0x01010100u) * box_colour;
-  // Black boxes, the stars', are the fourth pixel kept and the rest cleared.
-  const bool black = box_colour == 0;
+  // A dot in the middle goes into the middle row's store.
+  const std::uint32_t box3_dotted = (box3 & (kLittle ? 0xFFFF00FFu : 0xFF00FFFFu)) |
+                                    static_cast<std::uint32_t>(dot_colour) << (kLittle ? 8 : 16);
   auto quick_box = [&](std::size_t i) {
     std::uint8_t* dst = &pixels_[static_cast<std::size_t>(q.box_at[i])];
-    for (int row = 0; row < 3; ++row, dst += kScreenWidth) {
+    const bool centred = (q.centred >> i & 1) != 0;
+    auto row = [&](std::uint8_t* at, std::uint32_t fill) {
       std::uint32_t word;
-      std::memcpy(&word, dst, sizeof word);
-      word = black ? word & kFourth : (word & kFourth) | box3;
-      std::memcpy(dst, &word, sizeof word);
-    }
-    pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
+      std::memcpy(&word, at, sizeof word);
+      word = (word & kFourth) | fill;
+      std::memcpy(at, &word, sizeof word);
+    };
+    row(dst, box3);
+    row(dst + kScreenWidth, centred ? box3_dotted : box3);
+    row(dst + 2 * kScreenWidth, box3);
+    if (!centred) pixels_[static_cast<std::size_t>(q.dot_at[i])] = dot_colour;
   };
+
   auto any_box = [&](std::size_t i) {
     if (q.quick >> i & 1) {
       quick_box(i);

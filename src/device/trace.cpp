@@ -75,21 +75,41 @@ void Trace::put_string(std::string_view s) {
   put_json_string(s, [this](std::string_view piece) { put(piece); });
 }
 
+void Trace::note_field(std::size_t name_size) {
+  if (record_sink_ != nullptr && field_ < places_.size())
+    places_[field_] = {static_cast<std::uint16_t>(size_), static_cast<std::uint16_t>(name_size)};
+}
+
 Trace& Trace::begin(std::string_view ev) {
   size_ = 0;
   field_ = 0;
   put("{\"ev\":");
   put_string(ev);
+  ev_end_ = size_;
   return *this;
 }
 
+namespace {
+
+// A number's digits at `out` (32 bytes of room); returns their count.
+std::size_t put_digits(char* out, std::uint8_t kind, long long whole, float single) {
+  return kind == 1 ? static_cast<std::size_t>(std::to_chars(out, out + 32, whole).ptr - out)
+                   : float_text(single, out);
+}
+
+}  // namespace
+
 void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t bits,
                        long long whole, float single) {
+  note_field(name.size());
   KeptField* kept = field_ < kKeptFields ? &kept_[field_] : nullptr;
   ++field_;
-  if (kept != nullptr && kept->kind == kind && kept->bits == bits &&
-      kept->name_size == name.size() && same_text(kept->text + 2, name)) {
-    if (line_.size() - size_ >= sizeof kept->text) {  // one fixed-size copy
+  // The same name as the text kept at this place.
+  const bool same_name = kept != nullptr && kept->kind != 0 && kept->name_size == name.size() &&
+                         same_text(kept->text + 2, name);
+  const bool room = line_.size() - size_ >= 2 * sizeof kept->text;  // for fixed-size copies
+  if (same_name && kept->kind == kind && kept->bits == bits) {
+    if (room) {  // one fixed-size copy
       std::memcpy(line_.data() + size_, kept->text, sizeof kept->text);
       size_ += kept->size;
     } else {
@@ -98,17 +118,30 @@ void Trace::put_number(std::string_view name, std::uint8_t kind, std::uint64_t b
     return;
   }
   const std::size_t from = size_;
+  const std::size_t head = name.size() + 4;  // ,"name":
+  if (same_name && room) {
+    // The kept name (one fixed-size copy; what lies past it is written over or
+    // never read), the digits written in place, and again into the kept text:
+    // nothing just stored is read back, which would wait for the stores.
+    char* at = line_.data() + from;
+    std::memcpy(at, kept->text, sizeof kept->text);
+    const std::size_t digits = put_digits(at + head, kind, whole, single);
+    size_ += head + digits;
+    put_digits(kept->text + head, kind, whole, single);
+    kept->size = static_cast<std::uint8_t>(head + digits);
+    kept->bits = bits;
+    kept->kind = kind;
+    return;
+  }
   put_name(name);
   char buffer[32];
-  const std::size_t digits =
-      kind == 1 ? static_cast<std::size_t>(
-                      std::to_chars(buffer, buffer + sizeof buffer, whole).ptr - buffer)
-                : float_text(single, buffer);
+  const std::size_t digits = put_digits(buffer, kind, whole, single);
   put(std::string_view(buffer, digits));
   if (kept == nullptr) return;
-  // A record cut short by the end of the buffer is not kept.
+  // A record cut short by the end of the buffer is not kept; the kept text
+  // leaves room for any number's digits after the name.
   const std::size_t size = size_ - from;
-  if (size != name.size() + 4 + digits || size > sizeof kept->text) {
+  if (size != head + digits || head + 32 > sizeof kept->text) {
     kept->kind = 0;
     return;
   }
@@ -130,6 +163,7 @@ Trace& Trace::field(std::string_view name, float value) {
 }
 
 Trace& Trace::field(std::string_view name, std::string_view text) {
+  note_field(name.size());
   ++field_;
   put_name(name);
   put_string(text);
@@ -137,6 +171,7 @@ Trace& Trace::field(std::string_view name, std::string_view text) {
 }
 
 Trace& Trace::begin_pairs(std::string_view name) {
+  note_field(name.size());
   ++field_;
   put_name(name);
   put('[');
@@ -161,8 +196,21 @@ Trace& Trace::end_pairs() {
 }
 
 void Trace::end() {
+  const std::size_t body = size_;  // where the last field ends
   put('}');
-  if (sink_ != nullptr) sink_->write_line(std::string_view(line_.data(), size_));
+  const std::string_view line(line_.data(), size_);
+  if (sink_ != nullptr) {
+    sink_->write_line(line);
+  } else if (record_sink_ != nullptr) {
+    TraceRecord record;
+    record.line_ = line;
+    record.ev_ = line.substr(7, ev_end_ - 8);
+    record.places_ = places_.data();
+    record.count_ = std::min(field_, kRecordFields);
+    record.noted_ = std::min(field_, places_.size());
+    record.body_ = body;
+    record_sink_->write_record(record);
+  }
   size_ = 0;
 }
 

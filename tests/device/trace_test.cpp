@@ -42,6 +42,64 @@ TEST(Trace, KeptNumberTextNeverStandsForAnotherField) {
   EXPECT_EQ(sink.lines, want);
 }
 
+// A record sink gets the same lines, with each field's name and text as written.
+struct Records : TraceRecordSink {
+  void write_line(std::string_view) override { ADD_FAILURE() << "a line without its record"; }
+  void write_record(const TraceRecord& r) override {
+    lines.emplace_back(r.line());
+    std::string fields = std::string(r.ev());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const TraceField f = r.field(i);
+      fields += "|" + std::string(f.name) + "=" + std::string(f.text);
+      // Found by its name from any first guess (of fields with one name, the guess or the first).
+      const std::size_t found = r.find(f.name, (i + 7) % r.size());
+      EXPECT_EQ(r.field(found).name, f.name);
+      if (f.name != "f") {
+        EXPECT_EQ(found, i);
+      }
+    }
+    EXPECT_EQ(r.find("none"), r.size());
+    seen.push_back(fields);
+  }
+  std::vector<std::string> lines;
+  std::vector<std::string> seen;
+};
+
+TEST(Trace, ARecordSinkSeesEachFieldAsWritten) {
+  Lines plain;
+  Records records;
+  for (const bool with_fields : {false, true}) {
+    Trace t;
+    if (with_fields) {
+      t.attach(&records);
+    } else {
+      t.attach(&plain);
+    }
+    for (int i = 0; i < 2; ++i) {  // the second time from the kept texts
+      t.begin("frame").field("n", 7).field("key", "\x1b\"").field("x", 1.5f);
+      t.begin_pairs("p").pair(1, 2).pair(3.25f, 4).end_pairs().field("end", "win").end();
+    }
+    t.begin("exit").end();
+    Trace wide;  // more fields than a record lists
+    wide.attach(&records);
+    if (with_fields) {
+      wide.begin("w");
+      for (int i = 0; i < 40; ++i) wide.field("f", i);
+      wide.end();
+    }
+  }
+  ASSERT_EQ(records.lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(records.lines.begin(), records.lines.begin() + 3),
+            plain.lines);
+  const std::string frame = R"(frame|n=7|key="\u001b\""|x=1.5|p=[[1,2],[3.25,4]]|end="win")";
+  EXPECT_EQ(records.seen[0], frame);
+  EXPECT_EQ(records.seen[1], frame);
+  EXPECT_EQ(records.seen[2], "exit");
+  std::string wide = "w";
+  for (int i = 0; i < 32; ++i) wide += "|f=" + std::to_string(i);
+  EXPECT_EQ(records.seen[3], wide);
+}
+
 TEST(Trace, ANumberCutAtTheEndOfTheBufferIsWrittenWholeInTheNextRecord) {
   Lines sink;
   Trace t;

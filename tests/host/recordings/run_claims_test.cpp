@@ -11,35 +11,63 @@ using tumblex::host::Claims;
 using tumblex::host::ClaimsRecorder;
 using tumblex::host::ReadClaims;
 
-// A small run's trace: frames of play with these keys (one tick apart unless
-// a step is given), then the end of play.
+// A small run's trace, written through a trace as the game writes it: frames of
+// play with these keys (one tick apart unless a step is given), then the end of play.
 struct Frame {
-  const char* key = "";
+  std::string_view key = "";
   int step = 1;
 };
 
-Claims claims_of(const std::vector<Frame>& frames, const char* end = "win") {
+// Hands on each line alone, as a trace file in front of the claims does.
+struct LinesOnly : tumblex::device::TraceSink {
+  explicit LinesOnly(tumblex::device::TraceSink& next) : next(next) {}
+  void write_line(std::string_view line) override { next.write_line(line); }
+  tumblex::device::TraceSink& next;
+};
+
+Claims claims_of(const std::vector<Frame>& frames, const char* end = "win",
+                 bool lines_only = false) {
   ClaimsRecorder recorder;
-  recorder.write_line(R"({"ev":"screen","name":"title","tick":0})");
-  recorder.write_line(R"({"ev":"start","tick":3,"rock_a_x":57,"slow_stars":[[1,2],[3,4]]})");
+  LinesOnly in_front(recorder);
+  tumblex::device::Trace t;
+  if (lines_only) {
+    t.attach(&in_front);
+  } else {
+    t.attach(&recorder);
+  }
+  t.begin("screen").field("name", "title").field("tick", 0).end();
+  t.begin("start").field("tick", 3).field("rock_a_x", 57.0f).begin_pairs("slow_stars");
+  t.pair(1, 2).pair(3, 4).end_pairs().end();
   long long tick = 3;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     tick += frames[i].step;
-    std::string line = R"({"ev":"frame","n":)" + std::to_string(i + 1) + R"(,"tick":)" +
-                       std::to_string(tick) + R"(,"key":")" + frames[i].key + R"(","score":)" +
-                       std::to_string(10 * static_cast<int>(i)) + R"(,"ship_x":1.5)";
-    if (i + 1 == frames.size() && end != nullptr) line += std::string(R"(,"end":")") + end + '"';
-    recorder.write_line(line + "}");
+    t.begin("frame")
+        .field("n", static_cast<int>(i + 1))
+        .field("tick", tick)
+        .field("key", frames[i].key)
+        .field("score", 10.0f * static_cast<float>(i))
+        .field("ship_x", 1.5f);
+    if (i + 1 == frames.size() && end != nullptr) t.field("end", end);
+    t.end();
   }
-  recorder.write_line(R"({"ev":"exit","status":0,"tick":99})");
+  t.begin("exit").field("status", 0).field("tick", 99).end();
   return recorder.finish("1.2.3");
+}
+
+// Records with their fields, or lines alone: the same claims.
+TEST(RunClaims, TheSameFromLinesAsFromRecords) {
+  const std::vector<Frame> frames = {{"", 1}, {" ", 1}, {"\u001b", 3}, {"\u00e9", 1}, {"", 2}};
+  for (const char* end : {"win", "quit"})
+    EXPECT_EQ(format_claims(claims_of(frames, end, true)),
+              format_claims(claims_of(frames, end, false)))
+        << end;
 }
 
 TEST(RunClaims, WrittenAndReadBack) {
   std::vector<Frame> frames(300);
   frames[4].key = " ";
-  frames[40].key = "\\u001b";
-  frames[41].key = "\\u0000H";
+  frames[40].key = "\x1b";
+  frames[41].key = std::string_view("\0H", 2);
   frames[200].step = 40;  // a pause
   frames[250] = {" ", 1000};
   const Claims claims = claims_of(frames);
@@ -64,8 +92,10 @@ TEST(RunClaims, HowTheRunEnded) {
   EXPECT_EQ(claims_of({{}, {}}, "lose").end, "lose");
   EXPECT_EQ(claims_of({{}, {}}, nullptr).end, "quit");  // the program ended on its own
   ClaimsRecorder stopped;
-  stopped.write_line(R"({"ev":"screen","name":"title","tick":0})");
-  stopped.write_line(R"({"ev":"stop","reason":"keys","tick":4})");
+  tumblex::device::Trace t;
+  t.attach(&stopped);
+  t.begin("screen").field("name", "title").field("tick", 0).end();
+  t.begin("stop").field("reason", "keys").field("tick", 4).end();
   const Claims c = stopped.finish("1");
   EXPECT_EQ(c.end, "stopped");
   EXPECT_FALSE(c.start);

@@ -6,13 +6,21 @@
 
 namespace {
 
+// Every build's hash, and our own (the browser's and the Windows build's) where
+// the build hashes with a library: the same vectors for both.
+template <typename Hash>
+class Sha256 : public testing::Test {};
+using Hashes = testing::Types<tumblex::host::Sha256, tumblex::host::PortableSha256>;
+TYPED_TEST_SUITE(Sha256, Hashes);
+
+template <typename Hash>
 std::string sha(std::string_view text) {
-  tumblex::host::Sha256 h;
+  Hash h;
   h.update(text);
   return h.hex();
 }
 
-TEST(Sha256, KnownVectors) {
+TYPED_TEST(Sha256, KnownVectors) {
   struct Case {
     std::string text;
     const char* digest;
@@ -29,18 +37,24 @@ TEST(Sha256, KnownVectors) {
       {std::string(1000000, 'a'),
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(sha(c.text), c.digest) << c.text.size() << " bytes";
+  for (const auto& c : cases)
+    EXPECT_EQ(sha<TypeParam>(c.text), c.digest) << c.text.size() << " bytes";
 }
 
-TEST(Sha256, PiecesMakeTheSameDigestAsTheWhole) {
+TYPED_TEST(Sha256, PiecesMakeTheSameDigestAsTheWhole) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += static_cast<char>(i * 7);
   for (std::size_t cut : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 200u}) {
-    tumblex::host::Sha256 h;
+    TypeParam h;
     h.update(std::string_view(text).substr(0, cut));
     h.update(std::string_view(text).substr(cut));
-    EXPECT_EQ(h.hex(), sha(text)) << cut;
+    EXPECT_EQ(h.hex(), sha<TypeParam>(text)) << cut;
   }
+  // Many small pieces across block boundaries, as trace lines come.
+  TypeParam h;
+  for (std::size_t from = 0, size = 1; from < text.size(); from += size, size = size % 70 + 3)
+    h.update(std::string_view(text).substr(from, size));
+  EXPECT_EQ(h.hex(), sha<TypeParam>(text));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "host/common/recordings/run_claims.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -175,22 +177,51 @@ ClaimsRecorder::ClaimsRecorder(device::TraceSink* next) : next_(next) {
   claims_.play.reserve(1 << 16);  // a long game's digest, so that play allocates nothing
 }
 
+// A whole number as the trace writes it (digits, perhaps after a minus), as
+// `whole` reads it, without the library's generality: three of them a frame.
+std::optional<long long> written_whole(std::string_view s) {
+  std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (i == s.size() || s.size() - i > 18) return whole(s);  // empty, or too long to be quick
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (d > 9) return std::nullopt;
+    v = v * 10 + static_cast<long long>(d);
+  }
+  return s[0] == '-' ? -v : v;
+}
+
+void ClaimsRecorder::hash(std::string_view line) {
+  // The text is hashed a few thousand bytes at a time.
+  if (pending_size_ + line.size() + 1 > pending_.size()) {
+    sha_.update(std::string_view(pending_.data(), pending_size_));
+    pending_size_ = 0;
+  }
+  if (line.size() + 1 > pending_.size()) {
+    sha_.update(line);
+    sha_.update("\n");
+  } else {
+    std::memcpy(pending_.data() + pending_size_, line.data(), line.size());
+    pending_size_ += line.size();
+    pending_[pending_size_++] = '\n';
+  }
+}
+
 void ClaimsRecorder::write_line(std::string_view line) {
   if (next_ != nullptr) next_->write_line(line);
-  sha_.update(line);
-  sha_.update("\n");
+  hash(line);
   const std::string_view ev = json_field(line, "ev");
   if (ev == "\"frame\"") {
-    frame(line);
+    frame_line(line);
   } else if (ev == "\"start\"") {
-    claims_.start = whole(json_field(line, "tick"));
+    claims_.start = written_whole(json_field(line, "tick"));
     last_tick_ = claims_.start.value_or(0);
   } else if (ev == "\"exit\"") {
     exited_ = true;
   }
 }
 
-void ClaimsRecorder::frame(std::string_view line) {
+void ClaimsRecorder::frame_line(std::string_view line) {
   std::size_t pos = 0;
   JsonField field;
   bool bad = false;
@@ -199,17 +230,66 @@ void ClaimsRecorder::frame(std::string_view line) {
   std::string_view key;
   while (next_json_field(line, pos, field, bad)) {
     if (field.name == "n") {
-      n = whole(field.value).value_or(0);
+      n = written_whole(field.value).value_or(0);
     } else if (field.name == "tick") {
-      tick = whole(field.value).value_or(0);
+      tick = written_whole(field.value).value_or(0);
     } else if (field.name == "key") {
       key = field.value;
     } else if (field.name == "score") {
-      claims_.score = whole(field.value).value_or(0);
-    } else if (field.name == "end") {
+      claims_.score = written_whole(field.value).value_or(0);
+    } else if (field.name == "end" && field.value.size() >= 2) {
       claims_.end.assign(field.value.substr(1, field.value.size() - 2));
     }
   }
+  add_frame(n, tick, key);
+}
+
+void ClaimsRecorder::write_record(const device::TraceRecord& record) {
+  const std::string_view line = record.line();
+  if (next_ != nullptr) next_->write_line(line);
+  hash(line);
+  const std::string_view ev = record.ev();
+  if (ev == "frame") {
+    frame(record);
+  } else if (ev == "start") {
+    const std::size_t tick = record.find("tick");
+    claims_.start.reset();
+    if (tick < record.size()) claims_.start = written_whole(record.field(tick).text);
+    last_tick_ = claims_.start.value_or(0);
+  } else if (ev == "exit") {
+    exited_ = true;
+  }
+}
+
+void ClaimsRecorder::frame(const device::TraceRecord& record) {
+  // One look at each field's name, by its length first.
+  long long n = 0;
+  long long tick = 0;
+  std::string_view key;
+  auto is = [](std::string_view name, const char* want, std::size_t size) {
+    return std::memcmp(name.data(), want, size) == 0;
+  };
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const std::size_t size = record.name_size(i);
+    if (size != 1 && size != 3 && size != 4 && size != 5) continue;
+    const device::TraceField field = record.field(i);
+    if (field.name.size() != size) continue;  // cut short
+    if (size == 1 && is(field.name, "n", 1)) {
+      n = written_whole(field.text).value_or(0);
+    } else if (size == 4 && is(field.name, "tick", 4)) {
+      tick = written_whole(field.text).value_or(0);
+    } else if (size == 3 && is(field.name, "key", 3)) {
+      key = field.text;
+    } else if (size == 5 && is(field.name, "score", 5)) {
+      claims_.score = written_whole(field.text).value_or(0);
+    } else if (size == 3 && is(field.name, "end", 3) && field.text.size() >= 2) {
+      claims_.end.assign(field.text.substr(1, field.text.size() - 2));
+    }
+  }
+  add_frame(n, tick, key);
+}
+
+void ClaimsRecorder::add_frame(long long n, long long tick, std::string_view key) {
   claims_.frames = n;
   const long long step = tick - last_tick_;
   last_tick_ = tick;
@@ -236,6 +316,8 @@ Claims ClaimsRecorder::finish(std::string_view version) {
   Claims out = std::move(claims_);
   out.version = version;
   if (out.end.empty()) out.end = exited_ ? "quit" : "stopped";
+  sha_.update(std::string_view(pending_.data(), pending_size_));
+  pending_size_ = 0;
   out.sha256 = sha_.hex();
   return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,19 +27,27 @@ struct Claims {
   friend bool operator==(const Claims&, const Claims&) = default;
 };
 
-// Watches a run's trace lines (and passes them on to `next`) to make its claims.
-class ClaimsRecorder final : public device::TraceSink {
+// Watches a run's trace records (and passes their lines on to `next`) to make
+// its claims from the values as they are written.
+class ClaimsRecorder final : public device::TraceRecordSink {
  public:
   explicit ClaimsRecorder(device::TraceSink* next = nullptr);
+  void write_record(const device::TraceRecord& record) override;
+  // Behind a sink that hands on lines only: the same claims, from the lines' text.
   void write_line(std::string_view line) override;
   // The claims of the run so far; call once, when it has ended.
   Claims finish(std::string_view version);
 
  private:
-  void frame(std::string_view line);
+  void frame(const device::TraceRecord& record);
+  void frame_line(std::string_view line);
+  void hash(std::string_view line);
+  void add_frame(long long n, long long tick, std::string_view key);
 
   device::TraceSink* next_;
   Sha256 sha_;
+  std::array<char, 16384> pending_;  // lines not hashed yet, each with its line end
+  std::size_t pending_size_ = 0;
   Claims claims_;
   bool exited_ = false;
   long long last_tick_ = 0;

@@ -1,5 +1,8 @@
 #include "host/common/recordings/sha256.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tumblex::host {
 namespace {
 
@@ -19,11 +22,21 @@ constexpr std::uint32_t rotr(std::uint32_t x, int n) {
 
 }  // namespace
 
-Sha256::Sha256()
+std::string sha256_hex(const std::array<std::uint8_t, 32>& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const std::uint8_t byte : digest) {
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+  }
+  return out;
+}
+
+PortableSha256::PortableSha256()
     : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
-void Sha256::block(const std::uint8_t* p) {
+void PortableSha256::block(const std::uint8_t* p) {
   std::array<std::uint32_t, 64> w;
   for (int i = 0; i < 16; ++i)
     w[i] = std::uint32_t{p[4 * i]} << 24 | std::uint32_t{p[4 * i + 1]} << 16 |
@@ -52,18 +65,26 @@ void Sha256::block(const std::uint8_t* p) {
   for (int i = 0; i < 8; ++i) h_[i] += add[i];
 }
 
-void Sha256::update(std::string_view bytes) {
+void PortableSha256::update(std::string_view bytes) {
   length_ += bytes.size();
-  for (const char ch : bytes) {
-    buffer_[used_++] = static_cast<std::uint8_t>(ch);
-    if (used_ == buffer_.size()) {
-      block(buffer_.data());
-      used_ = 0;
-    }
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::size_t n = bytes.size();
+  if (used_ > 0) {  // the block begun before
+    const std::size_t take = std::min(n, buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, p, take);
+    used_ += take;
+    p += take;
+    n -= take;
+    if (used_ < buffer_.size()) return;
+    block(buffer_.data());
+    used_ = 0;
   }
+  for (; n >= buffer_.size(); p += buffer_.size(), n -= buffer_.size()) block(p);
+  std::memcpy(buffer_.data(), p, n);
+  used_ = n;
 }
 
-std::string Sha256::hex() {
+std::string PortableSha256::hex() {
   const std::uint64_t bits = length_ * 8;
   buffer_[used_++] = 0x80;
   if (used_ > 56) {
@@ -75,11 +96,10 @@ std::string Sha256::hex() {
   for (int i = 7; i >= 0; --i) buffer_[used_++] = static_cast<std::uint8_t>(bits >> (8 * i));
   block(buffer_.data());
   used_ = 0;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const std::uint32_t word : h_)
-    for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(word >> shift) & 0xF];
-  return out;
+  std::array<std::uint8_t, 32> digest;
+  for (int i = 0; i < 32; ++i)
+    digest[i] = static_cast<std::uint8_t>(h_[i / 4] >> (24 - 8 * (i % 4)));
+  return sha256_hex(digest);
 }
 
 }  // namespace tumblex::host
