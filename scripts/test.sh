@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and end-to-end
 # tests, the golden runs, the desktop window under Xvfb, the Debian package
-# installed, run and removed in a bare Debian 12, the same tests again
+# checked by lintian and installed, run and removed in a bare Debian 12, the same tests again
 # with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run of
 # the key script parser, the Windows build under Wine, and the browser build in
 # headless Chromium.
@@ -20,10 +20,10 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 [ -n "${TUMBLEX_QUICK:-}" ] && exit 0
 
-echo "== the Debian package in a bare Debian 12"
-deb=$(tools/package.sh build)
-if [ "$(id -u)" -eq 0 ]; then bash tests/install/deb_test.sh "$deb"
-else sudo bash tests/install/deb_test.sh "$deb"; fi
+echo "== the Debian packages: lintian, and in a bare Debian 12"
+mapfile -t debs < <(tools/package.sh build)
+if [ "$(id -u)" -eq 0 ]; then bash tests/install/deb_test.sh "${debs[@]}"
+else sudo bash tests/install/deb_test.sh "${debs[@]}"; fi
 
 echo "== sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTUMBLEX_SANITIZE=address,undefined \
@@ -46,7 +46,17 @@ if [ -z "${TUMBLEX_NO_WINDOWS:-}" ]; then
   started=$SECONDS
   scripts/deps.sh windows
   TUMBLEX_ICONS=build/packaging/icons tools/windows.sh
-  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip
+  # Reproducible: built afresh in another folder, the zip and the installer are
+  # the same bytes.
+  rm -rf build-windows/again
+  TUMBLEX_WINDOWS_OUT=build-windows/again TUMBLEX_ICONS=build/packaging/icons tools/windows.sh >/dev/null
+  for f in build-windows/again/tumblex-*-windows-x64{.zip,-setup.exe}; do
+    cmp "$f" "build-windows/$(basename "$f")" ||
+      { echo "FAIL: $(basename "$f") differs when built again"; exit 1; }
+  done
+  echo "built again in another folder: the same zip and installer, byte for byte"
+  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip \
+    --installer build-windows/tumblex-*-windows-x64-setup.exe
   echo "the Windows build and its tests took $((SECONDS - started)) s"
 fi
 

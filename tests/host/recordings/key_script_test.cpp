@@ -23,6 +23,19 @@ TEST(KeyScript, ReadsStatementsCommentsBlanksTabsAndCr) {
   EXPECT_EQ(s->end, 5000u);
 }
 
+TEST(KeyScript, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+  ScriptError error;
+  const auto s = parse_key_script("\xEF\xBB\xBFstart 42\r\n10 space\n", error);
+  ASSERT_TRUE(s) << error.what;
+  EXPECT_EQ(s->start, 42u);
+  EXPECT_FALSE(
+      parse_key_script("start 1\n\xEF\xBB\xBF"
+                       "10 space\n",
+                       error))
+      << "only there";
+  EXPECT_EQ(error.line, 2u);
+}
+
 TEST(KeyScript, DefaultsAndEmptyScripts) {
   ScriptError error;
   const auto s = parse_key_script("", error);

@@ -147,3 +147,53 @@ TEST(RunClaims, DamagedClaimsAreToldApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunClaims, TheProblemOfDamagedClaimsIsAFieldWithItsValuesQuoted) {
+  const std::string whole = tumblex::host::format_claims(claims_of({{}, {" "}}));
+  const std::string sha_line = whole.substr(whole.rfind("# claim sha256"));
+  const struct {
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {whole.substr(0, whole.size() - sha_line.size()), "cut short before the sha256 line"},
+      {"# claim score ten\n" + sha_line, "score \"ten\""},
+      {"# claim score \x1b[2J\n" + sha_line, "score \"\\x1b[2J\""},
+      {"# claim frames " + std::string(1000, '7') + "\n" + sha_line,
+       "frames \"" + std::string(40, '7') + "\"..."},
+      {"# claim start 99999999999999999999\n" + sha_line, "start \"99999999999999999999\""},
+      {"# claim score -5\n" + sha_line, "score \"-5\""},
+  };
+  for (const auto& c : cases) {
+    const ReadClaims read = tumblex::host::read_claims(c.text);
+    EXPECT_EQ(read.state, ReadClaims::State::damaged) << c.text;
+    EXPECT_EQ(read.problem, c.problem);
+  }
+}
+
+TEST(RunClaims, ACraftedPlayDigestDoesNotReadNorOverflow) {
+  const Claims replayed = claims_of({{}, {" "}, {}});
+  std::string many_large;  // each frame far on: the sum passes any run
+  for (int i = 0; i < 64; ++i) many_large += "_________v,";
+  for (const std::string& play : {
+           std::string(14, '-') + "v",                     // past 64 bits on its last digit
+           std::string(11, '-') + "v",                     // past the largest number a digest holds
+           many_large, "1+" + std::string(11, '-') + "v",  // a step past it
+           std::string("1=") + "Iv",                       // a key byte past 255
+           std::string("1+"),                              // a mark with no number
+           std::string("-"),                               // a number with no last digit
+       }) {
+    Claims claimed = replayed;
+    claimed.play = play;
+    EXPECT_EQ(tumblex::host::first_difference(claimed, replayed),
+              "the claims are damaged: the play digest does not read")
+        << play;
+  }
+  Claims far = replayed;
+  far.start = 1LL << 60;
+  far.play = "1";
+  EXPECT_NE(tumblex::host::first_difference(far, far), "") << "a start past any run";
+}
+
+}  // namespace

@@ -37,6 +37,9 @@ class RealTimePacer {
         device::start_of_tick(device::tick_of(static_cast<device::Time>(v)));
     return tick_start > now ? tick_start : now;
   }
+  // Real time ran on `seconds` while virtual time stood still (a host pause):
+  // everything still to come is due that much later.
+  void shift(double seconds) { real_anchor_ += seconds; }
   void rebase(device::Time t, double real_now) {
     virtual_anchor_ = t;
     real_anchor_ = real_now;

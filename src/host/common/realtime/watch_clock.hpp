@@ -42,6 +42,9 @@ class WatchClock {
   bool moving(device::Time from, device::Time to, double real_now);
   // Virtual time has reached t at real_now.
   void reached(device::Time t, double real_now);
+  // Real time ran on `seconds` while the host stood still (its own pause):
+  // what is still to come is due that much later.
+  void shift(double seconds);
   // A frame of play ended (its number): a step is over.
   void frame_ended(int frame);
   // Whether the run must start again: the seek's target is behind it.
