@@ -114,6 +114,9 @@ class Played:
         self.share, self.threads, self.xshare = share, threads, xshare
         self.server_share, self.lines, self.pressed = server_share, lines, pressed
         self.peak = peak
+        # From the threads' run times, to the nanosecond (the share above counts
+        # clock ticks of 10 ms: a tenth of what 30 s at 0.3 % adds up to).
+        self.exact = sum(share for share, _ in threads.values())
 
 
 def audio_of(work, env, server, audio_kind):
@@ -361,7 +364,8 @@ def side_by_side(tumblex, other, args):
         cases += [(label, 'play', extra, env, args.variant_seconds)
                   for label, extra, env in VARIANTS if extra != ['--mute']]
     builds = (tumblex, other)
-    print('cpu, %% of one core (audio %s): %s | %s' % (args.audio, tumblex, other))
+    print('cpu, %% of one core (audio %s; the threads\' run times): %s | %s'
+          % (args.audio, tumblex, other))
     with tempfile.TemporaryDirectory() as work, ds.VirtualDisplay() as display, \
             sound_server(args, work) as server:
         # What is watched: a recording of the same simulated play, long enough.
@@ -381,14 +385,15 @@ def side_by_side(tumblex, other, args):
                 if label == 'default 960 x 720':
                     for build, p in zip(builds, played):
                         peaks[build].append(p.peak)
-                shares = [p.share * 100 for p in played]
-                line = '%-28s %6.2f | %6.2f   (%.2fx)' % (label, *shares, shares[0] / shares[1])
+                shares = [p.exact * 100 for p in played]
+                line = '%-28s %6.3f | %6.3f   (%.2fx)' % (label, *shares, shares[0] / shares[1])
                 if server is not None:
                     line += '   the sound server %.2f | %.2f' % tuple(p.server_share * 100
                                                                    for p in played)
                 if args.threads:
                     line += '   game thread %s' % ' | '.join(
-                        '%.3f %% %.1f/s' % p.threads.get('tumblex', (0, 0)) for p in played)
+                        '%.3f %% %.1f/s' % (p.threads.get('tumblex', (0, 0))[0] * 100,
+                                            p.threads.get('tumblex', (0, 0))[1]) for p in played)
                 print(line, flush=True)
             for _ in range(5):  # turn about, one start each
                 for build in builds:
