@@ -8,7 +8,7 @@ build=(cmake make g++ pkg-config python3 libsdl2-dev libpng-dev libcli11-dev lib
 build+=(help2man dpkg-dev file)  # the manual page; the Debian package's dependencies
 build+=(zlib1g-dev)  # recordings in page addresses
 build+=(libavformat-dev libavcodec-dev libswresample-dev libavutil-dev)  # video export
-test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool ffmpeg)
+test=("${build[@]}" clang libclang-rt-14-dev clang-format xvfb xauth xdotool ffmpeg)
 # The installed tree's validators, and the Debian package built and tried in a chroot.
 test+=(desktop-file-utils appstream man-db debootstrap)
 web=(emscripten chromium)

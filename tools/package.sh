@@ -11,7 +11,7 @@ scripts/deps.sh build >&2
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF >&2
 fi
-cmake --build "$dir" -j"$(nproc)" >&2
+cmake --build "$dir" -j"${TUMBLEX_JOBS:-$(nproc)}" >&2
 rm -f "$dir"/tumblex_*.deb
 (cd "$dir" && cpack -G DEB >&2)
 ls "$(realpath "$dir")"/tumblex_*.deb
