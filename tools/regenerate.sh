@@ -30,11 +30,12 @@ hashes=tests/screen_hashes/hashes.txt
 cp "$hashes" "$log.hashes"
 TUMBLEX_WRITE_SCREEN_HASHES=1 "$build/tests/game_tests" --gtest_filter='ScreenHashes.*' \
   >"$log" 2>&1 || { cat "$log"; exit 1; }
-changed=$(diff "$log.hashes" "$hashes" | grep -c '^>' || true)
+diff "$log.hashes" "$hashes" > "$log" || true
+changed=$(grep -c '^>' "$log" || true)
 if [ "$changed" -eq 0 ]; then
   echo "hashes.txt: unchanged"
 else
-  runs=$(diff "$log.hashes" "$hashes" | sed -n 's/^> \([^ ]*\) .*/\1/p' | sort -u | tr '\n' ' ')
+  runs=$(sed -n 's/^> \([^ ]*\) .*/\1/p' "$log" | sort -u | tr '\n' ' ')
   echo "hashes.txt: $changed of $(wc -l < "$hashes") checkpoints changed, in: $runs"
 fi
 
