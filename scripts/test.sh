@@ -16,6 +16,7 @@
 # stages after it; the command fails if any stage failed.
 #
 #   scripts/test.sh                   everything
+#   scripts/test.sh fuzz web          those stages only
 #   TUMBLEX_QUICK=1 scripts/test.sh   the main build's tests only
 #   TUMBLEX_NO_WEB=1 scripts/test.sh       all but the browser build
 #   TUMBLEX_NO_WINDOWS=1 scripts/test.sh   all but the Windows build
@@ -27,6 +28,17 @@ cd "$(dirname "$0")/.."
 source scripts/build_options.sh
 jobs=${TUMBLEX_JOBS:-$(nproc)}
 export TUMBLEX_JOBS=$jobs
+
+# The stages named on the command line, or all of them.
+all_stages=(main format portable sanitizers fuzz windows web package)
+for name in "$@"; do
+  case " ${all_stages[*]} " in *" $name "*) ;; *) echo "usage: $0 [${all_stages[*]}]..." >&2; exit 2 ;; esac
+done
+wanted() {
+  local name=$1; shift
+  [ $# -eq 0 ] && return 0
+  case " $* " in *" $name "*) return 0 ;; *) return 1 ;; esac
+}
 
 scripts/deps.sh test || exit 1
 
@@ -111,7 +123,7 @@ fuzz() {
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTUMBLEX_FUZZ=ON \
     -DTUMBLEX_SANITIZE=address,undefined -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF \
     -DTUMBLEX_DESKTOP=OFF -DTUMBLEX_PORTABLE=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs"
+  cmake --build build-fuzz -j"$jobs" --target tumblex_fuzzers
   local fuzzers=() f name corpus work
   while IFS= read -r f; do fuzzers+=("$f"); done < <(
     find build-fuzz/fuzz -maxdepth 1 -type f -executable -name '*_fuzz' | sort)
@@ -167,17 +179,21 @@ package() {
     as_root=(sudo)
   fi
   local deb
-  deb=$(tools/package.sh build-package)
+  deb=$(tools/package.sh build)
   "${as_root[@]}" bash tests/install/deb_test.sh "$deb"
 }
 
-stage main main_tests
+! wanted main "$@" || stage main main_tests
 [ -z "${TUMBLEX_QUICK:-}" ] || summary
-stage format format_check
-stage portable portable
-stage sanitizers sanitizers
-stage fuzz fuzz
-if [ -z "${TUMBLEX_NO_WINDOWS:-}" ]; then stage windows windows; else left_out windows TUMBLEX_NO_WINDOWS; fi
-if [ -z "${TUMBLEX_NO_WEB:-}" ]; then stage web web; else left_out web TUMBLEX_NO_WEB; fi
-stage package package
+! wanted format "$@" || stage format format_check
+! wanted portable "$@" || stage portable portable
+! wanted sanitizers "$@" || stage sanitizers sanitizers
+! wanted fuzz "$@" || stage fuzz fuzz
+if wanted windows "$@"; then
+  if [ -z "${TUMBLEX_NO_WINDOWS:-}" ]; then stage windows windows; else left_out windows TUMBLEX_NO_WINDOWS; fi
+fi
+if wanted web "$@"; then
+  if [ -z "${TUMBLEX_NO_WEB:-}" ]; then stage web web; else left_out web TUMBLEX_NO_WEB; fi
+fi
+! wanted package "$@" || stage package package
 summary
