@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_checks.hpp"
 #include "host/common/recordings/key_script.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptError error;
   const auto script = parse_key_script(text, error);
   if (!script) {
-    if (error.what.empty() || error.what.find('\n') != std::string::npos || error.line < 1)
-      std::abort();
+    if (error.line < 1) std::abort();
+    tumblex::fuzz::check_message(error.what);
     return 0;
   }
   ScriptError again_error;

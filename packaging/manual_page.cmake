@@ -13,7 +13,7 @@ endfunction()
 
 # A command's help: usage lines ("Usage: tumblex CMD ..." and further lines
 # "  tumblex CMD ..."), each perhaps with its description in a second column,
-# then a paragraph.
+# then a paragraph, then (after a blank line) its options.
 function(command_section command help out)
   string(ASCII 1 semicolon)
   string(REPLACE ";" "${semicolon}" help "${help}")
@@ -25,6 +25,9 @@ function(command_section command help out)
   set(paragraph "")
   foreach(line IN LISTS lines)
     string(REPLACE "${semicolon}" ";" line "${line}")
+    if(line STREQUAL "")
+      break()  # the command's options follow; its usage lines name them
+    endif()
     if(line MATCHES "^(Usage: +| +)(tumblex ${command}( .*)?)$")
       if(synopsis)
         string(APPEND entries ".TP\n.B ${synopsis}\n${text}\n")

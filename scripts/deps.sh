@@ -9,13 +9,13 @@ build+=(help2man dpkg-dev file)  # the manual page; the Debian package's depende
 build+=(zlib1g-dev)  # recordings in page addresses
 build+=(libavformat-dev libavcodec-dev libswresample-dev libavutil-dev)  # video export
 test=("${build[@]}" clang libclang-rt-14-dev clang-format xvfb xauth xdotool ffmpeg)
-# The installed tree's validators, and the Debian package built and tried in a chroot.
-test+=(desktop-file-utils appstream man-db debootstrap)
+# The installed tree's validators, and the Debian packages checked and tried in a chroot.
+test+=(desktop-file-utils appstream man-db debootstrap lintian)
 web=(emscripten chromium)
 # The Windows build: cross-compiler, Debian's source packages, a Linux build of the
-# icon, and Wine to test it.
+# icon, NSIS for the installer, and Wine to test it.
 windows=(cmake make g++ python3 libpng-dev libcli11-dev g++-mingw-w64-x86-64-posix dpkg-dev zip
-         wine64 xvfb xauth xdotool)
+         nsis wine64 xvfb xauth xdotool)
 # Node.js and npm may come from elsewhere than Debian's packages: only when the
 # commands are missing are Debian's installed.
 # Measuring speed (docs/performance.md): instruction counts and start-up times.

@@ -8,10 +8,11 @@
 #   sanitizers  the tests again with AddressSanitizer and UndefinedBehaviorSanitizer
 #               (build-sanitize/)
 #   fuzz        a bounded run of every fuzzer (build-fuzz/), sharing the fuzz time
-#   windows     the Windows build under Wine
+#   windows     the Windows zip and installer, built twice to the same bytes, under Wine
 #   web         the browser build in headless Chromium
-#   package     the Debian package installed, run and removed in a bare Debian 12
-#               (needs root: last, so that a machine without sudo runs the rest)
+#   package     the Debian packages checked by lintian and installed, run and removed
+#               in a bare Debian 12 (build-package/; needs root: last, so that a
+#               machine without sudo runs the rest)
 # and ends with each stage's result and time. A failed stage does not stop the
 # stages after it; the command fails if any stage failed.
 #
@@ -146,7 +147,18 @@ fuzz() {
 windows() {
   scripts/deps.sh windows
   TUMBLEX_ICONS=build/packaging/icons tools/windows.sh
-  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip
+  # Reproducible: built afresh in another folder, the zip and the installer are
+  # the same bytes.
+  rm -rf build-windows/again
+  TUMBLEX_WINDOWS_OUT=build-windows/again TUMBLEX_ICONS=build/packaging/icons tools/windows.sh >/dev/null
+  local f
+  for f in build-windows/again/tumblex-*-windows-x64{.zip,-setup.exe}; do
+    cmp "$f" "build-windows/$(basename "$f")" ||
+      { echo "FAIL: $(basename "$f") differs when built again"; return 1; }
+  done
+  echo "built again in another folder: the same zip and installer, byte for byte"
+  python3 tests/windows/wine_test.py --linux build/tumblex --zip build-windows/tumblex-*-windows-x64.zip \
+    --installer build-windows/tumblex-*-windows-x64-setup.exe
 }
 
 web() {
@@ -178,9 +190,11 @@ package() {
     command -v sudo >/dev/null || { echo "SKIPPED: the package test needs root or sudo"; return "$skipped"; }
     as_root=(sudo)
   fi
-  local deb
-  deb=$(tools/package.sh build)
-  "${as_root[@]}" bash tests/install/deb_test.sh "$deb"
+  # Its own folder: the packages' install layout stays out of build/.
+  local debs=()
+  mapfile -t debs < <(tools/package.sh build-package)
+  [ ${#debs[@]} -gt 0 ] || { echo "tools/package.sh made no package"; return 1; }
+  "${as_root[@]}" bash tests/install/deb_test.sh "${debs[@]}"
 }
 
 ! wanted main "$@" || stage main main_tests

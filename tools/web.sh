@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# The browser version: builds it with Debian's emscripten and serves it on
-# 127.0.0.1 for a browser to open. The built page is a static folder
-# (index.html, style.css, page.js, tumblex.js, tumblex.wasm) that any static web
-# server can host.
+# The browser version: builds it with Debian's emscripten and serves it for a
+# browser to open. The built page is a static folder (build-web/site: the page's
+# files, tumblex.js and tumblex.wasm; docs/web.md lists them) that any static
+# web server can host.
 #
-#   tools/web.sh          build, then serve at http://127.0.0.1:8000/
-#   tools/web.sh build    build only
-#   tools/web.sh serve    serve what was built
+#   tools/web.sh [--listen ADDR]          build, then serve at http://127.0.0.1:8000/
+#   tools/web.sh build                    build only
+#   tools/web.sh serve [--listen ADDR]    serve what was built
 #
-# TUMBLEX_WEB_BUILD: the build directory (default: build-web beside this folder);
-# the page goes to its site/ folder. PORT: the port to serve on (default 8000).
+# --listen ADDR serves on another address than 127.0.0.1: one of this machine's
+# (for a phone on the same network), or 0.0.0.0 for all of them; the addresses it
+# serves on are printed. TUMBLEX_WEB_BUILD: the build directory (default:
+# build-web beside this folder); the page goes to its site/ folder. PORT: the
+# port to serve on (default 8000).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUMBLEX_WEB_BUILD:-$root/build-web}"
 site="$build/site"
 port="${PORT:-8000}"
-what="${1:-all}"
+usage() { echo "usage: tools/web.sh [build|serve] [--listen ADDR]" >&2; exit 2; }
+
+what=all
+listen=127.0.0.1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    all | build | serve) what=$1 ;;
+    --listen) [ $# -ge 2 ] || usage; listen=$2; shift ;;
+    --listen=*) listen=${1#--listen=} ;;
+    *) usage ;;
+  esac
+  shift
+done
 
 build_page() {
   if ! command -v emcmake >/dev/null; then
@@ -31,18 +46,37 @@ build_page() {
   echo "tools/web.sh: the page is in $site"
 }
 
+# The addresses a browser reaches the server on: ADDR itself, or for 0.0.0.0
+# every IPv4 address of this machine.
+served_addresses() {
+  if [ "$listen" = 0.0.0.0 ]; then
+    echo 127.0.0.1
+    { hostname -I 2>/dev/null || true; } | tr ' ' '\n' | grep -E '^[0-9]+(\.[0-9]+){3}$' |
+      grep -vx 127.0.0.1 || true
+  elif [[ $listen == *:* ]]; then
+    echo "[$listen]"
+  else
+    echo "$listen"
+  fi
+}
+
 serve_page() {
   if [[ ! -f "$site/tumblex.wasm" ]]; then
     echo "tools/web.sh: nothing built in $site yet: run tools/web.sh build" >&2
     exit 1
   fi
-  echo "tools/web.sh: open http://127.0.0.1:$port/ (Ctrl+C stops)"
-  exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+  local address
+  for address in $(served_addresses); do
+    echo "tools/web.sh: serving on http://$address:$port/"
+  done
+  [ "$listen" = 127.0.0.1 ] ||
+    echo "tools/web.sh: a link for another device: tumblex link --page http://ADDRESS:$port/ FILE.keys"
+  echo "tools/web.sh: Ctrl+C stops"
+  exec python3 -m http.server --bind "$listen" --directory "$site" "$port"
 }
 
 case "$what" in
   all) build_page; serve_page ;;
   build) build_page ;;
   serve) serve_page ;;
-  *) echo "usage: tools/web.sh [build|serve]" >&2; exit 2 ;;
 esac

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The Windows version: cross-compiles tumblex.exe with Debian's mingw-w64 and
-# packs build-windows/tumblex-VERSION-windows-x64.zip. SDL2, zlib and libpng are
+# packs build-windows/tumblex-VERSION-windows-x64.zip and its installer,
+# tumblex-VERSION-windows-x64-setup.exe (NSIS). SDL2, zlib and libpng are
 # built from Debian's own source packages of this machine's release, once, into
 # build-windows/deps (delete it to build them anew); CLI11 is header-only.
 #   tools/windows.sh          the libraries (when missing), the game, the zip
 #   tools/windows.sh deps     the libraries only
 # Needs: scripts/deps.sh windows. TUMBLEX_JOBS: parallel jobs (at most 8 by default);
 # TUMBLEX_ICONS: a Linux build's packaging/icons, else one is built for the icon.
+# TUMBLEX_CMAKE_OPTIONS: more options for the game's build, e.g. -DTUMBLEX_HOMEPAGE=URL.
+# TUMBLEX_WINDOWS_OUT: where the game is built and packed (default build-windows; the
+# libraries stay in build-windows/deps).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-out=$root/build-windows
-deps=$out/deps
+out=${TUMBLEX_WINDOWS_OUT:-$root/build-windows}
+out=$(mkdir -p "$out" && cd "$out" && pwd)
+deps=$root/build-windows/deps
 prefix=$deps/prefix
 jobs=${TUMBLEX_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 host=x86_64-w64-mingw32
@@ -134,11 +139,13 @@ python3 tools/windows_icon.py "$icons" "$out/tumblex.ico"
 echo "== tumblex.exe"
 # Only what a Windows build can have: no tests, no benchmarks, none of the
 # optional features that need libraries not built here.
+# shellcheck disable=SC2086
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF -DTUMBLEX_DESKTOP=ON -DTUMBLEX_VIDEO=OFF \
-  -DTUMBLEX_WINDOWS_ICON="$out/tumblex.ico" >/dev/null
+  -DTUMBLEX_WINDOWS_ICON="$out/tumblex.ico" ${TUMBLEX_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$out/game" -j"$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt")
+homepage=$(sed -n 's/^TUMBLEX_HOMEPAGE:STRING=//p' "$out/game/CMakeCache.txt")
 
 echo "== the zip"
 name=tumblex-$version-windows-x64
@@ -148,11 +155,22 @@ rm -rf "$out/stage" "$out"/tumblex-*-windows-x64.zip && mkdir -p "$stage"
 # dated as the last commit.
 stamp=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 SOURCE_DATE_EPOCH=$stamp $host-strip -o "$stage/tumblex.exe" "$out/game/tumblex.exe"
-sed 's/$/\r/' tools/windows-readme.txt > "$stage/README.txt"
-cp -r "$prefix/licences" "$stage/licences"
+sed "s|@TUMBLEX_HOMEPAGE@|$homepage|; s/\$/\r/" tools/windows-readme.txt > "$stage/README.txt"
+# The game's own licence beside those of the libraries built into it.
+mkdir -p "$stage/licences"
+sed 's/$/\r/' COPYING > "$stage/licences/tumblex.txt"
 for f in "$prefix/licences"/*; do
   sed 's/$/\r/' "$f" > "$stage/licences/$(basename "$f")"
 done
 find "$stage" -exec touch -h -d "@$stamp" {} +
 (cd "$out/stage" && TZ=UTC find "$name" | LC_ALL=C sort | zip -X -q -9 "$out/$name.zip" -@)
 echo "$out/$name.zip"
+
+echo "== the installer"
+# The zip's files, installed for one user by NSIS (packaging/windows_installer.nsi).
+rm -f "$out"/tumblex-*-windows-x64-setup.exe
+size_kb=$(du -sk --apparent-size "$stage" | cut -f1)
+SOURCE_DATE_EPOCH=$stamp makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" \
+  -DICON="$out/tumblex.ico" -DHOMEPAGE="$homepage" -DPUBLISHER="The Tumblex Orbix developers" \
+  -DSIZE_KB="$size_kb" -DOUT="$out/$name-setup.exe" packaging/windows_installer.nsi
+echo "$out/$name-setup.exe"

@@ -107,6 +107,13 @@ const tumblexPage = (() => {
     if (page.ready) Module._tumblex_button(id, usage, down ? 1 : 0, performance.now());
   };
   page.gateShown = () => !gate.hidden;
+  // A key going down that the page takes for itself: a Shift or Alt held with
+  // it does not reach the game either.
+  page.tookKey = () => {
+    if (page.ready) Module._tumblex_page_key();
+  };
+  page.setStatus = setStatus;
+  page.statusText = () => statusLine.textContent;
 
   // Called by the module.
   page.present = (rgba) => {

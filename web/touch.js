@@ -5,8 +5,8 @@
 // touch only lifts it, as the overlay's own click does.
 
 (() => {
-  const kSpace = 44;
-  const kEscape = 41;
+  const kSpace = tumblexHid.Space;
+  const kEscape = tumblexHid.Escape;
   const kTapId = 256;
   const kEscId = 257;
   const page = tumblexPage;

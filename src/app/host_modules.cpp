@@ -26,14 +26,23 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-}  // namespace
-
-void* open_host_module(const char* file, const char* entry, std::string& error) {
-  // Beside the program in a build tree; where it installs otherwise.
-  const std::string dir = program_dir();
+// Beside the program in a build tree; where it installs otherwise. Empty when in neither.
+std::string module_path(const std::string& dir, const char* file) {
   std::string path = dir + "/" + file;
   if (!exists(path)) path = dir + "/" TUMBLEX_MODULE_DIR "/" + file;
-  if (!exists(path)) {
+  return exists(path) ? path : "";
+}
+
+}  // namespace
+
+bool host_module_installed(const char* file) {
+  return !module_path(program_dir(), file).empty();
+}
+
+void* open_host_module(const char* file, const char* entry, std::string& error) {
+  const std::string dir = program_dir();
+  const std::string path = module_path(dir, file);
+  if (path.empty()) {
     error = std::string(file) + " is neither in " + dir + " nor in " + dir + "/" TUMBLEX_MODULE_DIR;
     return nullptr;
   }

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/common/run/program_version.hpp"
+
 int main(int argc, char** argv) {
   // The version alone needs no parser: start-up stays that of a small program.
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("tumblex %s\n", tumblex::app::program_version());
+    std::printf("tumblex %s\n", tumblex::host::program_version());
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (const auto status = tumblex::app::run_subcommand(argc, argv)) return *status;

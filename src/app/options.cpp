@@ -6,12 +6,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/key_help.hpp"
 #include "app/settings_file.hpp"
+#include "host/common/files/decimal_number.hpp"
+#include "host/common/files/quoted_text.hpp"
 #include "host/common/pictures/shots.hpp"
-
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
+#include "host/common/run/program_version.hpp"
+#include "host/desktop/own_console.hpp"
 
 namespace tumblex::app {
 namespace {
@@ -19,13 +20,7 @@ namespace {
 // "WxH", each from 16 to 7680.
 bool parse_size(const std::string& text, int& w, int& h) {
   const auto number = [](std::string_view digits, int& v) {
-    if (digits.empty() || digits.size() > 4) return false;
-    v = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    return v >= 16 && v <= 7680;
+    return host::read_decimal_as(digits, 7680, v) && v >= 16;
   };
   const auto x = text.find('x');
   return x != std::string::npos && number(std::string_view(text).substr(0, x), w) &&
@@ -33,9 +28,18 @@ bool parse_size(const std::string& text, int& w, int& h) {
 }
 
 // Help that names each option's value and what it needs, without the list of
-// everything it excludes.
+// everything it excludes. A command (verify, diff, link) begins with its own
+// usage lines and what it does, written as its description.
 class HelpFormatter final : public CLI::Formatter {
  public:
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    if (app->get_parent() == nullptr || mode == CLI::AppFormatMode::Sub)
+      return CLI::Formatter::make_help(app, std::move(name), mode);
+    return make_description(app) + make_positionals(app) + make_groups(app, mode) + "\n" +
+           make_footer(app);
+  }
+
   std::string make_option_opts(const CLI::Option* opt) const override {
     std::string out;
     if (opt->get_type_size() != 0 && !opt->get_type_name().empty()) {
@@ -50,6 +54,14 @@ class HelpFormatter final : public CLI::Formatter {
     return out;
   }
 };
+
+// Where default_settings_path() looks, as --help names it.
+#ifdef _WIN32
+constexpr const char* kDefaultSettingsFile = "%APPDATA%\\tumblex\\tumblex.ini";
+#else
+constexpr const char* kDefaultSettingsFile =
+    "$XDG_CONFIG_HOME/tumblex/tumblex.ini (~/.config/tumblex/tumblex.ini)";
+#endif
 
 // The window's options, which the settings file may hold too (by their long names).
 std::vector<CLI::Option*> add_window_options(CLI::App& cli, Options& options) {
@@ -66,6 +78,9 @@ std::vector<CLI::Option*> add_window_options(CLI::App& cli, Options& options) {
           ->type_name("0-100")
           ->check(CLI::Range(0, 100)),
       cli.add_flag("--mute", options.mute, "No sound"),
+      cli.add_flag("--pause-on-focus-loss", options.pause_on_focus_loss,
+                   "Pause when the window loses the keyboard or is minimised (the default; "
+                   "=false: play on)"),
   };
 }
 
@@ -86,35 +101,54 @@ std::string config_file(const CLI::App& cli) {
   return default_settings_path();
 }
 
-// Why a line `name = value` of the settings file is refused; empty when it is good.
-std::string check_setting(const std::string& name, const std::string& value) {
+}  // namespace
+
+std::shared_ptr<CLI::Formatter> help_formatter() {
+  return std::make_shared<HelpFormatter>();
+}
+
+std::string check_window_setting(const std::string& name, const std::optional<std::string>& value) {
   Options scratch;
   CLI::App cli;
   std::string names;
-  bool known = false;
+  const CLI::Option* setting = nullptr;
   for (const CLI::Option* option : add_window_options(cli, scratch)) {
     const std::string long_name = option->get_name().substr(2);
-    known = known || long_name == name;
+    if (long_name == name) setting = option;
     names += (names.empty() ? "" : ", ") + long_name;
   }
-  if (!known) return "unknown setting \"" + name + "\" (the settings are " + names + ")";
+  if (name == kPageAddressSetting)
+    return value ? page_address_problem(*value) : name + " needs a value (" + name + " = URL)";
+  names += std::string(", ") + kPageAddressSetting;
+  if (setting == nullptr)
+    return "unknown setting " + host::quoted_text(name) + " (the settings are " + names + ")";
+  const bool flag = setting->get_expected_max() == 0;
+  if (!flag && (!value || value->empty())) {
+    const std::string type = setting->get_type_name();
+    return name + " needs a value (" + name + " = " + type.substr(0, type.find(':')) + ")";
+  }
   try {
-    cli.parse(std::vector<std::string>{"--" + name + "=" + value});
+    cli.parse(std::vector<std::string>{value ? "--" + name + "=" + *value : "--" + name});
   } catch (const CLI::ParseError& e) {
-    return e.what();
+    // CLI11 repeats the value as it is: a value that needs it is quoted, escaped and cut.
+    std::string reason = e.what();
+    const std::string shown = value ? host::quoted_text(*value) : std::string();
+    if (value && !value->empty() && shown != "\"" + *value + "\"")
+      for (std::size_t at = 0; (at = reason.find(*value, at)) != std::string::npos;
+           at += shown.size())
+        reason.replace(at, value->size(), shown);
+    return host::printable_text(reason, 200);
   }
   return "";
 }
 
-}  // namespace
-
 ParseOutcome parse_options(int argc, char** argv, Options& options) {
   CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
-  cli.footer(
-      "Recordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link FILE.keys\n"
-      "(each with --help).");
-  cli.formatter(std::make_shared<HelpFormatter>());
-  cli.set_version_flag("--version", std::string("tumblex ") + TUMBLEX_VERSION);
+  cli.footer(key_help_text() +
+             "\nRecordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link "
+             "FILE.keys\n(each with --help).");
+  cli.formatter(help_formatter());
+  cli.set_version_flag("--version", std::string("tumblex ") + host::program_version());
   auto* headless =
       cli.add_flag("--headless", options.headless,
                    "Run with no window and no sound under virtual time, replaying --keys");
@@ -146,16 +180,21 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
   auto* video_size_option =
       cli.add_option("--video-size", video_size, "The video's picture size (default 960x720)");
   video_size_option->type_name("WxH")->needs(video);
+#ifndef TUMBLEX_VIDEO_EXPORT
+  // Not in this build's help; asked for, it says there is none.
+  video->group("");
+  video_size_option->group("");
+#endif
   for (CLI::Option* option : add_window_options(cli, options))
     option->group("Window")->excludes(headless);
   const std::string settings = default_settings_path();
-  cli.set_config("--config", settings,
-                 "Read the window's settings from FILE instead of "
-                 "$XDG_CONFIG_HOME/tumblex/tumblex.ini (~/.config/tumblex/tumblex.ini)")
+  cli.set_config(
+         "--config", settings,
+         std::string("Read the window's settings from FILE instead of ") + kDefaultSettingsFile)
       ->type_name("FILE")
       ->group("Window");
   cli.config_formatter(
-      std::make_shared<SettingsFile>(check_setting, headless, cli.get_config_ptr()));
+      std::make_shared<SettingsFile>(check_window_setting, headless, cli.get_config_ptr()));
   auto* record = cli.add_option("--record", options.record,
                                 "Write the session as a key script to FILE as it is played");
   record->type_name("FILE")->group("Window")->excludes(headless);
@@ -167,6 +206,14 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
       ->excludes(record);
   try {
     cli.parse(argc, argv);
+    // An empty name for a file or folder is refused rather than taken as none.
+    for (const CLI::Option* option : cli.get_options()) {
+      const std::string type = option->get_type_name();
+      if (option->count() > 0 && (type == "FILE" || type == "DIR") &&
+          option->as<std::string>().empty())
+        throw CLI::ValidationError(option->get_name(), "the name is empty");
+    }
+    options.settings_file = config_file(cli);
     if (options.headless && options.keys.empty())
       throw CLI::RequiredError("--headless needs --keys FILE", CLI::ExitCodes::RequiredError);
     if (*shot_frames && !host::parse_frame_list(frames, options.shot_frames))
@@ -178,16 +225,17 @@ ParseOutcome parse_options(int argc, char** argv, Options& options) {
   } catch (const CLI::CallForVersion& e) {
     return {true, cli.exit(e)};
   } catch (const SettingsLineError& e) {
-    std::fprintf(stderr, "tumblex: %s:%d: %s\n", config_file(cli).c_str(), e.line,
-                 e.reason.c_str());
+    const std::string file = host::printable_text(config_file(cli));
+    const std::string line = e.line > 0 ? ":" + std::to_string(e.line) : "";
+    host::tell_player("tumblex: " + file + line + ": " + e.reason);
     return {true, 2};
   } catch (const CLI::FileError&) {
     const std::string file = config_file(cli);
-    std::fprintf(stderr, "tumblex: %s: cannot read the settings file: %s\n", file.c_str(),
-                 unreadable_reason(file).c_str());
+    host::tell_player("tumblex: " + host::printable_text(file) +
+                      ": cannot read the settings file: " + unreadable_reason(file));
     return {true, 2};
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "tumblex: %s\n", e.what());
+    host::tell_player(std::string("tumblex: ") + e.what());
     return {true, 2};
   }
   return {};

@@ -1,6 +1,12 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class Formatter;
+}
 
 namespace tumblex::app {
 
@@ -23,8 +29,13 @@ struct Options {
   bool fullscreen = false;
   int volume = 50;
   bool mute = false;
+  bool pause_on_focus_loss = true;
   std::string record;
   std::string replay;
+
+  // The settings file: the one --config names, else the default one (read by a
+  // window run; an input of every run, so that no output replaces it).
+  std::string settings_file;
 };
 
 // What reading the command line leaves to do: run with the options, or stop now
@@ -36,5 +47,12 @@ struct ParseOutcome {
 
 // Fills `options` from the command line.
 ParseOutcome parse_options(int argc, char** argv, Options& options);
+
+// The help of every command of ours: each option's value and what it needs.
+std::shared_ptr<CLI::Formatter> help_formatter();
+
+// Why a line `name = value` of the settings file is refused (`value` none: the
+// name alone); empty when it is good.
+std::string check_window_setting(const std::string& name, const std::optional<std::string>& value);
 
 }  // namespace tumblex::app

@@ -1,6 +1,8 @@
 #include "app/run_desktop.hpp"
-#include "app/run_program.hpp"
+#include "app/key_help.hpp"
+#include "app/play_game.hpp"
 #include "app/script_source.hpp"
+#include "app/ship_icon.hpp"
 #include "app/verify.hpp"
 
 #include <cstdio>
@@ -11,17 +13,18 @@
 #include "device/halt.hpp"
 #include "device/machine.hpp"
 #include "host/common/files/run_files.hpp"
+#include "host/common/files/run_outputs.hpp"
 #include "host/common/files/trace_file.hpp"
 #include "host/common/keys/live_keys.hpp"
 #include "host/common/keys/script_keys.hpp"
 #include "host/common/pictures/shots.hpp"
 #include "host/common/realtime/stop_at_tick_end.hpp"
 #include "host/common/realtime/watch_clock.hpp"
-#include "host/common/recordings/key_recorder.hpp"
 #include "host/common/recordings/key_script.hpp"
 #include "host/common/recordings/rerun_trace.hpp"
-#include "host/common/recordings/run_claims.hpp"
+#include "host/common/recordings/session_recording.hpp"
 #include "host/common/recordings/share_link.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/desktop/desktop_host.hpp"
 #include "host/desktop/own_console.hpp"
 #include "host/desktop/real_clock.hpp"
@@ -49,19 +52,25 @@ std::string capture_dir() {
 // A replay watched in the window: a seek back runs it again from its start, on
 // a new machine, and its trace goes on where the run before left it.
 int watch_replay(const host::KeyScript& script, host::Window& window, host::SpeakerOutput& speaker,
-                 host::Shots* shots, host::TimingLog* log, host::TraceFile* trace) {
+                 host::RunOutputs& outputs, host::TimingLog* log, host::TraceFile* trace,
+                 host::RunEnding& ending, bool pause_on_focus_loss) {
   const device::Time start = device::start_of_tick(script.start);
   host::WatchClock watch(start, host::replay_length(script), host::real_seconds());
-  host::RerunTrace rerun(trace);
+  device::TraceSink* const sink = outputs.trace();
+  host::RerunTrace rerun(sink);
   for (;;) {
     host::ScriptKeys keys(script);
-    const host::DesktopParts parts{window, speaker, keys, shots, log, capture_dir(), trace, &watch};
+    host::DesktopParts parts{window, speaker, keys, log, capture_dir(), trace, &watch};
+    parts.pause_on_focus_loss = pause_on_focus_loss;
+    parts.help = window_key_help(true);
     host::DesktopHost desktop(parts, start, host::real_seconds());
-    device::Machine machine(desktop.host(), script.start);
+    device::Machine machine(outputs.host(desktop.host()), script.start);
     rerun.rerun();
-    if (trace != nullptr) machine.trace().attach(&rerun);
+    if (sink != nullptr) machine.trace().attach(&rerun);
     try {
-      return run_game(machine);
+      const int status = play_game(machine);
+      ending = host::ending_of(machine);
+      return status;
     } catch (const host::WatchRestart&) {
       watch.restarted();
     }
@@ -74,14 +83,22 @@ int run_desktop(const Options& options) {
   host::catch_stop_signals();
   host::leave_own_console();
   std::string error;
+  // The session's outputs, checked, opened, settled and put in place in this order.
+  host::SessionRecording recording(options.record, host::program_version());
+  host::TraceFile trace(options.trace);
+  host::Shots shots(options.shots, options.shot_frames);
+  host::RunOutputs outputs;
+  if (!options.record.empty()) outputs.take(recording);
+  if (!options.trace.empty()) outputs.take(trace);
+  if (!options.shots.empty()) outputs.take(shots);
+
   // Every input read and every output checked before a window opens or any output
   // is opened.
   host::RunFiles files;
   if (!options.replay.empty() && !host::is_share_link(options.replay))
     files.input(options.replay, "the replay");
-  if (!options.record.empty()) files.output(options.record, "the recording");
-  if (!options.trace.empty()) files.output(options.trace, "the trace");
-  if (!files.check(error)) return fail(error, 2);
+  if (!options.settings_file.empty()) files.input(options.settings_file, "the settings file");
+  if (!outputs.check(files, error)) return fail(error, 2);
   std::optional<host::KeyScript> script;
   std::uint64_t start = 0;
   if (!options.replay.empty()) {
@@ -91,9 +108,6 @@ int run_desktop(const Options& options) {
   } else {
     start = host::local_start_tick();
   }
-  host::Shots shots;
-  if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
-    return fail(error, 2);
 
   host::SdlSession sdl;
   if (!sdl.start(error)) return no_display(error);
@@ -101,59 +115,43 @@ int run_desktop(const Options& options) {
   const host::WindowOptions shape{
       options.scale, {options.square_pixels, options.integer_scale}, options.fullscreen};
   if (!window.open(shape, error)) return no_display(error);
+  constexpr int kIconSize = 64;
+  window.set_icon(ship_icon(kIconSize), kIconSize);
 
-  host::KeyRecorder recorder;
-  if (!options.record.empty() && !recorder.open(options.record, start, error))
-    return fail(error, 2);
-  host::TraceFile trace;
-  if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
+  if (!outputs.open({start, {}}, error)) return fail(error, outputs.open_failure_status());
   host::SpeakerOutput speaker;
   if (!options.mute && !speaker.open(options.volume / 100.0, error))
-    std::fprintf(stderr, "tumblex: %s; playing on without sound\n", error.c_str());
+    host::tell_player("tumblex: " + error + "; playing on without sound", false);
 
   host::TimingLog log;
+  host::TraceFile* const flushed = options.trace.empty() ? nullptr : &trace;
+  host::RunEnding ending;
   if (script) {
-    const int status =
-        watch_replay(*script, window, speaker, shots.on() ? &shots : nullptr,
-                     log.on() ? &log : nullptr, options.trace.empty() ? nullptr : &trace);
+    const int status = watch_replay(*script, window, speaker, outputs, log.on() ? &log : nullptr,
+                                    flushed, ending, options.pause_on_focus_loss);
     speaker.close();
-    if (trace.failed()) return fail(trace.error(), 1);
-    if (!shots.error().empty()) return fail(shots.error(), 1);
-    if (!trace.settle(error) || !trace.close(error)) return fail(error, 1);
+    if (!outputs.finish(ending, error)) return fail(error, 1);
     return status;
   }
-  host::LiveKeys live(recorder.on() ? &recorder : nullptr);
-  const host::DesktopParts parts{window,
-                                 speaker,
-                                 live,
-                                 shots.on() ? &shots : nullptr,
-                                 log.on() ? &log : nullptr,
-                                 capture_dir(),
-                                 options.trace.empty() ? nullptr : &trace};
+  host::LiveKeys live(recording.on() ? &recording.recorder() : nullptr);
+  host::DesktopParts parts{
+      window, speaker, live, log.on() ? &log : nullptr, capture_dir(), flushed,
+  };
+  parts.pause_on_focus_loss = options.pause_on_focus_loss;
+  parts.help = window_key_help(false);
   host::DesktopHost desktop(parts, device::start_of_tick(start), host::real_seconds());
   // A recorded session stopped from outside ends as its recording will replay.
   host::StopAtTickEnd stops(desktop.host());
-  device::Machine machine(recorder.on() ? static_cast<device::Host&>(stops) : desktop.host(),
-                          start);
-  // A recording ends with the claims of its run.
-  host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
-  if (recorder.on()) {
-    machine.trace().attach(&claims);
-  } else if (!options.trace.empty()) {
-    machine.trace().attach(&trace);
-  }
-  const int status = run_game(machine);
+  device::Machine machine(
+      outputs.host(recording.on() ? static_cast<device::Host&>(stops) : desktop.host()), start);
+  machine.trace().attach(outputs.trace());
+  const int status = play_game(machine);
   speaker.close();
-  // A failed output fails the session: none of its files takes an old one's place.
-  if (recorder.failed()) return fail(recorder.error(), 1);
-  if (trace.failed()) return fail(trace.error(), 1);
-  if (!shots.error().empty()) return fail(shots.error(), 1);
+  ending = host::ending_of(machine);
   // Stopped or not, the recording says where the session ended.
-  const long long end = stops.stopped() ? stops.end_tick() : machine.tick();
-  if (!recorder.end(static_cast<std::uint64_t>(end))) return fail(recorder.error(), 1);
-  if (recorder.on() && !recorder.add_lines(host::format_claims(claims.finish(program_version()))))
-    return fail(recorder.error(), 1);
-  if (!trace.settle(error) || !recorder.close(error) || !trace.close(error)) return fail(error, 1);
+  if (stops.stopped()) ending.end_tick = static_cast<std::uint64_t>(stops.end_tick());
+  // A failed output fails the session: none of its files takes an old one's place.
+  if (!outputs.finish(ending, error)) return fail(error, 1);
   return status;
 }
 

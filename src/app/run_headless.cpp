@@ -1,111 +1,80 @@
 #include "app/run_headless.hpp"
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "app/run_video.hpp"
 #include "app/script_source.hpp"
 #include "app/stamp_file.hpp"
 #include "app/verify.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <span>
+#include <optional>
 #include <string>
-#include <utility>
 
 #include "device/machine.hpp"
 #include "game/program_flow.hpp"
 #include "host/common/files/output_file.hpp"
 #include "host/common/files/run_files.hpp"
+#include "host/common/files/run_outputs.hpp"
 #include "host/common/files/trace_file.hpp"
 #include "host/common/pictures/shots.hpp"
 #include "host/common/recordings/key_script.hpp"
-#include "host/common/recordings/run_claims.hpp"
 #include "host/common/recordings/share_link.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/common/run/run_until_halt.hpp"
 #include "host/headless/headless_host.hpp"
-#include "host/sound/sound_recording.hpp"
-#include "host/sound/wav_file.hpp"
+#include "host/sound/wav_output.hpp"
 
 namespace tumblex::app {
 namespace {
 
-// Where the run's sound starts and ends: a run with no outputs of its own finds
-// out, before anything is written.
-std::pair<device::Time, device::Time> sound_of_run(const host::KeyScript& script) {
+// Where the run ends (its time or its sound's end, whichever is later), for the
+// outputs that must know before it runs: the run once with no outputs, a fraction
+// of a second for a whole game.
+device::Time end_of_run(const host::KeyScript& script) {
   host::HeadlessHost host(script);
   device::Machine machine(host, script.start);
   host::run_until_halt(machine, game::run_program);
-  return {device::start_of_tick(machine.start_tick()),
-          std::max(machine.now(), machine.sound_end())};
-}
-
-std::string too_long(device::Time from, device::Time to) {
-  const auto seconds = static_cast<unsigned long long>((to - from) / device::kPeriodsPerSecond);
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "the run's sound lasts %llu:%02llu:%02llu, more than a WAV file's 4 GiB can "
-                "hold (at most 12:25:39)",
-                seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return text;
+  return std::max(machine.now(), machine.sound_end());
 }
 
 }  // namespace
 
 int run_headless(const Options& options) {
   std::string error;
+  std::string script_text;
+  // The run's outputs, checked, opened, settled and put in place in this order.
+  host::TraceFile trace(options.trace);
+  host::WavOutput wav(options.wav);
+  VideoRun video(options);
+  StampFile stamp(options.stamp, script_text, host::program_version());
+  host::Shots shots(options.shots, options.shot_frames);
+  host::RunOutputs outputs;
+  if (!options.trace.empty()) outputs.take(trace);
+  if (!options.wav.empty()) outputs.take(wav);
+  if (!options.video.empty()) outputs.take(video);
+  if (!options.stamp.empty()) outputs.take(stamp);
+  if (!options.shots.empty()) outputs.take(shots);
+
   // Every input read and every output checked before any output is opened.
   host::RunFiles files;
   if (!host::is_share_link(options.keys)) files.input(options.keys, "the key script");
-  if (!options.trace.empty()) files.output(options.trace, "the trace");
-  if (!options.wav.empty()) files.output(options.wav, "the sound");
-  if (!options.video.empty()) files.output(options.video, "the video");
-  // Stamping a script in place is safe: it is read whole first and then replaced whole.
-  if (!options.stamp.empty()) files.output(options.stamp, "the stamped script", true);
-  if (!files.check(error)) return fail(error, 2);
-  std::string script_text;
+  if (!options.settings_file.empty()) files.input(options.settings_file, "the settings file");
+  if (!outputs.check(files, error)) return fail(error, 2);
   const auto script = load_script(options.keys, error, &script_text);
   if (!script) return fail(error, 2);
-  VideoRun video;
-  if (!options.video.empty() && !video.open(options, *script, error)) return fail(error, 2);
-  host::Shots shots;
-  if (!options.shots.empty() && !shots.open(options.shots, options.shot_frames, error))
-    return fail(error, 2);
-  std::uint64_t samples = 0;
-  if (!options.wav.empty()) {
-    const auto [from, to] = sound_of_run(*script);
-    samples = host::sound_samples(from, to);
-    if (samples > host::WavFile::kMaxSamples)
-      return fail("cannot write the sound " + options.wav + ": " + too_long(from, to), 2);
-  }
-
+  std::optional<device::Time> end;
+  const host::RunBeginning beginning{script->start, [&] {
+                                       if (!end) end = end_of_run(*script);
+                                       return *end;
+                                     }};
   host::remove_unfinished_outputs_on_signals();
-  host::TraceFile trace;
-  if (!options.trace.empty() && !trace.open(options.trace, error)) return fail(error, 2);
-  host::WavFile wav;
-  if (!options.wav.empty() && !wav.open(options.wav, samples, error)) return fail(error, 2);
+  if (!outputs.open(beginning, error)) return fail(error, outputs.open_failure_status());
 
-  host::SoundRecording sound;
-  host::HeadlessHost host(*script, &shots, options.wav.empty() ? nullptr : &sound);
-  device::Machine machine(video.host(host), script->start);
-  host::ClaimsRecorder claims(options.trace.empty() ? nullptr : &trace);
-  if (!options.stamp.empty()) {
-    machine.trace().attach(&claims);
-  } else if (!options.trace.empty()) {
-    machine.trace().attach(&trace);
-  }
-  const int status = run_game(machine);
+  host::HeadlessHost host(*script);
+  device::Machine machine(outputs.host(host), script->start);
+  machine.trace().attach(outputs.trace());
+  const int status = play_game(machine);
   // A failed output fails the run: none of its files takes an old one's place.
-  if (trace.failed()) return fail(trace.error(), 1);
-  if (!shots.error().empty()) return fail(shots.error(), 1);
-  if (!options.wav.empty())
-    host::render_sound(sound.parts(), device::start_of_tick(machine.start_tick()),
-                       std::max(machine.now(), machine.sound_end()),
-                       [&wav](std::span<const std::int16_t> block) { return wav.write(block); });
-  if (!trace.settle(error) || !wav.settle(error) || !video.settle(machine, error))
-    return fail(error, 1);
-  if (!options.stamp.empty() &&
-      !stamp_file(script_text, claims.finish(program_version()), options.stamp, error))
-    return fail(error, 1);
-  if (!trace.close(error) || !wav.close(error) || !video.close(error)) return fail(error, 1);
+  if (!outputs.finish(host::ending_of(machine), error)) return fail(error, 1);
   return status;
 }
 

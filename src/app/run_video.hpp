@@ -4,30 +4,33 @@
 
 #include "app/options.hpp"
 #include "device/host.hpp"
-#include "device/machine.hpp"
-#include "host/common/recordings/key_script.hpp"
+#include "host/common/files/run_outputs.hpp"
 
 namespace tumblex::app {
 
-// A video of a headless run, filmed as it goes.
-class VideoRun {
+// A video of a headless run (--video), filmed as it goes: an output of its run.
+class VideoRun final : public host::RunOutput {
  public:
-  VideoRun();
-  ~VideoRun();
+  explicit VideoRun(const Options& options);
+  ~VideoRun() override;
 
-  // Checks the output and the picture size, finds the run's length (for the
-  // progress) and starts the file under a temporary name; false with a
-  // one-line error. Nothing needs doing when there is no video.
-  bool open(const Options& options, const host::KeyScript& script, std::string& error);
-  // The host the machine talks to: `inner`, filmed once open.
-  device::Host& host(device::Host& inner);
-  // After the run: completes the file, still out of place.
-  bool settle(const device::Machine& machine, std::string& error);
-  // Puts it in place.
-  bool close(std::string& error);
+  void name_files(host::RunFiles& files) const override;
+  // Checks the name and the picture size and starts the file under a temporary
+  // name; its progress runs to the run's end (RunBeginning::end).
+  bool open(const host::RunBeginning& beginning, std::string& error) override;
+  // Films the run in front of `inner`.
+  device::Host& host(device::Host& inner) override;
+  // A video's failures are kept by its file and reported when it settles.
+  bool failed() const override { return false; }
+  std::string error() const override { return {}; }
+  // Completes the file, still out of place.
+  bool settle(const host::RunEnding& ending, std::string& error) override;
+  bool finish(std::string& error) override;
+  void discard() override;
 
  private:
   struct Parts;
+  const Options& options_;
   std::unique_ptr<Parts> parts_;
 };
 

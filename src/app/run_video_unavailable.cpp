@@ -4,10 +4,14 @@ namespace tumblex::app {
 
 struct VideoRun::Parts {};
 
-VideoRun::VideoRun() = default;
+VideoRun::VideoRun(const Options& options) : options_(options) {}
 VideoRun::~VideoRun() = default;
 
-bool VideoRun::open(const Options&, const host::KeyScript&, std::string& error) {
+void VideoRun::name_files(host::RunFiles& files) const {
+  files.output(options_.video, "the video");
+}
+
+bool VideoRun::open(const host::RunBeginning&, std::string& error) {
   error = "this build of tumblex has no video export";
   return false;
 }
@@ -16,12 +20,14 @@ device::Host& VideoRun::host(device::Host& inner) {
   return inner;
 }
 
-bool VideoRun::settle(const device::Machine&, std::string&) {
+bool VideoRun::settle(const host::RunEnding&, std::string&) {
   return true;
 }
 
-bool VideoRun::close(std::string&) {
+bool VideoRun::finish(std::string&) {
   return true;
 }
+
+void VideoRun::discard() {}
 
 }  // namespace tumblex::app

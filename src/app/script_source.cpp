@@ -4,20 +4,19 @@
 
 namespace tumblex::app {
 
-std::optional<host::KeyScript> load_script(const std::string& source, std::string& message,
+std::optional<host::KeyScript> load_script(const std::string& source, std::string& error,
                                            std::string* text) {
-  if (!host::is_share_link(source)) return host::load_key_script(source, message, text);
-  std::string error;
-  auto recording = host::recording_of_link(source, error);
+  if (!host::is_share_link(source)) return host::load_key_script(source, error, text);
+  std::string link_error;
+  auto recording = host::recording_of_link(source, link_error);
   if (!recording) {
-    message = "the link: " + error;
+    error = "the link: " + link_error;
     return std::nullopt;
   }
   host::ScriptError script_error;
   auto script = host::parse_key_script(*recording, script_error);
   if (!script)
-    message =
-        "the link's recording:" + std::to_string(script_error.line) + ": " + script_error.what;
+    error = "the link's recording:" + std::to_string(script_error.line) + ": " + script_error.what;
   if (text != nullptr) *text = std::move(*recording);
   return script;
 }

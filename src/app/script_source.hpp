@@ -8,7 +8,7 @@ namespace tumblex::app {
 
 // A key script from a file, standard input ("-") or a recording's link (see
 // `tumblex link`); `text`, when given, gets its text as read (a link's recording).
-std::optional<host::KeyScript> load_script(const std::string& source, std::string& message,
+std::optional<host::KeyScript> load_script(const std::string& source, std::string& error,
                                            std::string* text = nullptr);
 
 }  // namespace tumblex::app

@@ -1,10 +1,28 @@
 #include "app/settings_file.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
+
+#include "host/common/files/quoted_text.hpp"
+#include "host/common/files/text_lines.hpp"
 
 namespace tumblex::app {
+namespace {
+
+// The file's text, at most kLargestSettingsFile bytes of it.
+std::string settings_text(std::istream& input) {
+  std::string text(kLargestSettingsFile + 1, '\0');
+  input.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(input.gcount()));
+  if (text.size() > kLargestSettingsFile)
+    throw SettingsLineError{0, "the settings file is larger than 64 KiB"};
+  return text;
+}
+
+}  // namespace
 
 std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) const {
   if (headless_ != nullptr && headless_->count() > 0) {
@@ -14,27 +32,68 @@ std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) cons
     return {};
   }
   std::vector<CLI::ConfigItem> settings;
-  std::map<std::string, int> first_line;
-  std::string text;
-  for (int line = 1; std::getline(input, text); ++line) {
+  std::map<std::string, std::uint64_t> first_line;
+  const std::string text = settings_text(input);
+  host::TextLines lines(text);
+  for (std::string_view line; lines.next(line);) {
+    const std::uint64_t number = lines.number();
+    if (number == 1) line = host::without_byte_order_mark(line);
+    line = line.substr(0, line.find_first_of(";#"));  // a comment
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     // Each line through CLI11's own reading, so that its line is known.
-    std::istringstream one(text);
+    std::istringstream one{std::string(line)};
     auto items = CLI::ConfigINI::from_config(one);
-    const auto start = text.find_first_not_of(" \t\r");
-    const bool blank = start == std::string::npos || text[start] == ';' || text[start] == '#';
-    if (items.empty() && blank) continue;
     if (items.size() != 1 || !items[0].parents.empty())
-      throw SettingsLineError{line, "expected a setting as name = value"};
+      throw SettingsLineError{number, "expected a setting as name = value"};
     const CLI::ConfigItem& item = items[0];
-    if (item.inputs.size() != 1) throw SettingsLineError{line, item.name + " takes one value"};
-    if (const auto [at, fresh] = first_line.emplace(item.name, line); !fresh)
-      throw SettingsLineError{line,
-                              item.name + " is set already on line " + std::to_string(at->second)};
-    if (const std::string reason = check_(item.name, item.inputs[0]); !reason.empty())
-      throw SettingsLineError{line, reason};
-    settings.push_back(item);
+    const std::string name = host::printable_text(item.name, 40);
+    if (item.inputs.size() != 1) throw SettingsLineError{number, name + " takes one value"};
+    if (const auto [at, fresh] = first_line.emplace(item.name, number); !fresh)
+      throw SettingsLineError{number,
+                              name + " is set already on line " + std::to_string(at->second)};
+    const bool bare = line.find('=') == std::string_view::npos;
+    const std::optional<std::string> value =
+        bare ? std::nullopt : std::optional<std::string>(item.inputs[0]);
+    if (const std::string reason = check_(item.name, value); !reason.empty())
+      throw SettingsLineError{number, reason};
+    if (item.name != kPageAddressSetting) settings.push_back(item);
   }
   return settings;
+}
+
+std::string page_address_problem(const std::string& url) {
+  const std::string_view text(url);
+  const auto scheme = text.find("://");
+  const std::string_view name = scheme == std::string_view::npos ? "" : text.substr(0, scheme);
+  if (name != "http" && name != "https")
+    return "a page address is an http:// or https:// address, not \"" + url + "\"";
+  if (text.size() == scheme + 3 || text[scheme + 3] == '/')
+    return "the page address " + url + " names no host";
+  if (text.find('#') != std::string_view::npos)
+    return "the page address " + url + " has a fragment (#...) already";
+  if (text.find_first_of(" \t\"<>") != std::string_view::npos)
+    return "the page address " + url + " has a space or a quote in it";
+  return "";
+}
+
+std::string settings_page_address(const std::string& path) {
+  std::ifstream input(path);
+  std::string text, found;
+  for (std::uint64_t line = 1; std::getline(input, text); ++line) {
+    std::istringstream one(text);
+    std::vector<CLI::ConfigItem> items;
+    try {
+      items = CLI::ConfigINI().from_config(one);
+    } catch (const CLI::ParseError&) {
+      continue;  // the window's reading names what is wrong with it
+    }
+    if (items.size() != 1 || items[0].name != kPageAddressSetting || items[0].inputs.size() != 1)
+      continue;
+    if (const std::string problem = page_address_problem(items[0].inputs[0]); !problem.empty())
+      throw SettingsLineError{line, problem};
+    found = items[0].inputs[0];
+  }
+  return found;
 }
 
 std::string default_settings_path() {

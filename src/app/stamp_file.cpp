@@ -1,17 +1,12 @@
 #include "app/stamp_file.hpp"
 
-#include "host/common/files/output_file.hpp"
-
 namespace tumblex::app {
 
-bool stamp_file(const std::string& script_text, const host::Claims& claims, const std::string& out,
-                std::string& error) {
-  const std::string text = host::without_claims(script_text) + host::format_claims(claims);
-  // Written whole or not at all, as every output of a run.
-  host::OutputFile file("the stamped script");
-  if (!file.open(out, error)) return false;
-  file.write(text);  // a failure is kept, and reported by finish
-  return file.finish(error);
+bool StampFile::settle(const host::RunEnding&, std::string& error) {
+  if (!claims_) claims_.emplace();  // a run whose trace nothing watched
+  // A failure is kept, and reported by settle.
+  file_.write(host::without_claims(script_text_) + host::format_claims(claims_->finish(version_)));
+  return file_.settle(error);
 }
 
 }  // namespace tumblex::app

@@ -3,7 +3,8 @@
 
 namespace tumblex::app {
 
-// `tumblex verify`, `tumblex diff` and `tumblex link`: the exit status when the
+// `tumblex verify`, `tumblex diff` and `tumblex link`, read by CLI11 as the main
+// command is (the same help and the same errors): the exit status when the
 // command line names one of them, nothing otherwise.
 std::optional<int> run_subcommand(int argc, char** argv);
 

@@ -2,99 +2,63 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "app/run_program.hpp"
+#include "app/play_game.hpp"
 #include "device/machine.hpp"
-#include "host/common/files/input_text.hpp"
+#include "host/common/files/quoted_text.hpp"
 #include "host/common/recordings/share_link.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/headless/headless_host.hpp"
 
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
-
 namespace tumblex::app {
-
-const char* program_version() {
-  return TUMBLEX_VERSION;
-}
 
 host::Claims replay_claims(const host::KeyScript& script) {
   host::ClaimsRecorder claims;
   host::HeadlessHost host(script);
   device::Machine machine(host, script.start);
   machine.trace().attach(&claims);
-  run_game(machine);
-  return claims.finish(program_version());
+  play_game(machine);
+  return claims.finish(host::program_version());
 }
-
-namespace {
-
-std::optional<std::string> recording_text(const std::string& path, std::string& error) {
-  if (host::is_share_link(path)) return host::recording_of_link(path, error);
-  std::string text;
-  std::string why;
-  if (!host::read_input_text(path, text, why)) {
-    error = "cannot read the recording: " + why;
-    return std::nullopt;
-  }
-  return text;
-}
-
-}  // namespace
 
 Verdict verify_recording(const std::string& path) {
-  std::string problem;
-  const auto read_text = recording_text(path, problem);
-  if (!read_text) return {problem, false};
-  const std::string& text = *read_text;
-  const host::ReadClaims read = host::read_claims(text);
-  if (read.state == host::ReadClaims::State::damaged) return {read.problem, false};
+  std::string text;
+  std::optional<host::KeyScript> script;
   host::ScriptError error;
-  const auto script = host::parse_key_script(text, error);
+  if (host::is_share_link(path)) {
+    std::string link_error;
+    auto recording = host::recording_of_link(path, link_error);
+    if (!recording) return {link_error, false};
+    text = std::move(*recording);
+    script = host::parse_key_script(text, error);
+  } else {
+    script = host::read_key_script(path, error, &text);
+    if (!script && error.line == 0) return {"cannot read the recording: " + error.what, false};
+  }
   if (!script) return {"line " + std::to_string(error.line) + ": " + error.what, false};
+  const host::ReadClaims read = host::read_claims(text);
+  if (read.state == host::ReadClaims::State::damaged)
+    return {"the claims are damaged: " + read.problem, false};
   if (read.state == host::ReadClaims::State::none) return {"no claims", true};
   const host::Claims replayed = replay_claims(*script);
   std::string difference = host::first_difference(read.claims, replayed);
   if (difference.empty()) return {"ok", true};
   if (read.claims.version != replayed.version)
-    difference += " (recorded by version " + read.claims.version + ")";
+    difference += " (recorded by version " + host::printable_text(read.claims.version, 40) + ")";
   return {difference, false};
 }
 
-int run_verify(int argc, char** argv) {
-  std::vector<std::string> paths;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::printf(
-          "Usage: tumblex verify [--jobs N] FILE...   (a FILE may be a recording's link)\n"
-          "Replays each recording and checks the claims at its end: prints one line a\n"
-          "file (ok, no claims, or the first difference); exit status 0 only if every\n"
-          "file with claims holds. Replays N files at once (default: one per core).\n");
-      return 0;
-    }
-    if (arg == "--jobs" || arg == "-j") {
-      const std::string_view n = i + 1 < argc ? argv[++i] : "";
-      unsigned v = 0;
-      const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
-      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || v < 1 || v > 1024)
-        return fail("verify: --jobs takes a number from 1 to 1024", 2);
-      jobs = v;
-      continue;
-    }
-    paths.emplace_back(arg);
-  }
+int run_verify(const VerifyOptions& options) {
+  const std::vector<std::string>& paths = options.files;
   if (paths.empty()) return fail("verify: name at least one recording", 2);
+  const unsigned jobs =
+      options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
   // Each worker replays the next file not yet taken, a game of its own on a
   // machine of its own; the lines come out in the files' order as they are ready.
@@ -117,7 +81,7 @@ int run_verify(int argc, char** argv) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     std::unique_lock lock(mutex);
     ready.wait(lock, [&] { return verdicts[i].has_value(); });
-    std::printf("%s: %s\n", paths[i].c_str(), verdicts[i]->text.c_str());
+    std::printf("%s: %s\n", host::printable_text(paths[i]).c_str(), verdicts[i]->text.c_str());
     std::fflush(stdout);
     all = all && verdicts[i]->holds;
   }

@@ -1,13 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/common/recordings/key_script.hpp"
 #include "host/common/recordings/run_claims.hpp"
 
 namespace tumblex::app {
-
-// The program's version, as recordings claim it.
-const char* program_version();
 
 // Replays a key script headless and returns the claims its run makes.
 host::Claims replay_claims(const host::KeyScript& script);
@@ -21,7 +19,11 @@ struct Verdict {
 };
 Verdict verify_recording(const std::string& path);
 
-// tumblex verify FILE...
-int run_verify(int argc, char** argv);
+// tumblex verify [--jobs N] FILE...
+struct VerifyOptions {
+  std::vector<std::string> files;  // recordings or their links
+  unsigned jobs = 0;               // files replayed at once; 0: one per core
+};
+int run_verify(const VerifyOptions& options);
 
 }  // namespace tumblex::app

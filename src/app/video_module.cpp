@@ -1,4 +1,6 @@
 // The entry of the video export module: the program's VideoRun, made here.
+#include <memory>
+
 #include "app/host_modules.hpp"
 #include "app/run_video.hpp"
 
@@ -7,17 +9,20 @@ namespace {
 
 class ModuleVideoRun final : public VideoExportRun {
  public:
-  bool open(const Options& options, const host::KeyScript& script, std::string& error) override {
-    return run_.open(options, script, error);
+  bool open(const Options& options, std::uint64_t start_tick, device::Time end,
+            std::string& error) override {
+    run_ = std::make_unique<VideoRun>(options);
+    return run_->open({start_tick, [end] { return end; }}, error);
   }
-  device::Host& host(device::Host& inner) override { return run_.host(inner); }
-  bool settle(const device::Machine& machine, std::string& error) override {
-    return run_.settle(machine, error);
+  device::Host& host(device::Host& inner) override { return run_->host(inner); }
+  bool settle(const host::RunEnding& ending, std::string& error) override {
+    return run_->settle(ending, error);
   }
-  bool close(std::string& error) override { return run_.close(error); }
+  bool finish(std::string& error) override { return run_->finish(error); }
+  void discard() override { run_->discard(); }
 
  private:
-  VideoRun run_;
+  std::unique_ptr<VideoRun> run_;
 };
 
 }  // namespace

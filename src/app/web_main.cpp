@@ -31,6 +31,16 @@ EMSCRIPTEN_KEEPALIVE void tumblex_button(int id, int usage, int down, double tim
   if (app != nullptr) app->button(id, usage, down != 0, time / 1000.0);
 }
 
+// The page took a key going down for itself (its pause, its help).
+EMSCRIPTEN_KEEPALIVE void tumblex_page_key() {
+  if (app != nullptr) app->page_key();
+}
+
+// The page's pause on (1) or off (0).
+EMSCRIPTEN_KEEPALIVE void tumblex_pause(int on) {
+  if (app != nullptr) app->set_paused(on != 0);
+}
+
 // A control of the replay being watched: a WatchCommand's number.
 EMSCRIPTEN_KEEPALIVE void tumblex_watch(int command) {
   if (app != nullptr) app->watch_command(command);

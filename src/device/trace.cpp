@@ -7,6 +7,7 @@
 
 #include "device/bit_cast.hpp"
 #include "device/float_chars.hpp"
+#include "device/json_string.hpp"
 
 namespace tumblex::device {
 namespace {
@@ -71,29 +72,7 @@ void Trace::put_float(float v) {
 }
 
 void Trace::put_string(std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  put('"');
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    const char* short_escape = c == '"'    ? "\\\""
-                               : c == '\\' ? "\\\\"
-                               : c == '\b' ? "\\b"
-                               : c == '\f' ? "\\f"
-                               : c == '\n' ? "\\n"
-                               : c == '\r' ? "\\r"
-                               : c == '\t' ? "\\t"
-                                           : nullptr;
-    if (short_escape != nullptr) {
-      put(short_escape);
-    } else if (c < 0x20 || c >= 0x80) {
-      put("\\u00");
-      put(kHex[c >> 4]);
-      put(kHex[c & 15]);
-    } else {
-      put(ch);
-    }
-  }
-  put('"');
+  put_json_string(s, [this](std::string_view piece) { put(piece); });
 }
 
 Trace& Trace::begin(std::string_view ev) {

@@ -2,6 +2,7 @@
 """The command line as a user meets it: options, bad input, pictures, standard input."""
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -15,8 +16,13 @@ class CommandLine(program.InOwnFolder):
     def test_help_and_version(self):
         r = run('--help')
         self.assertEqual(r.returncode, 0)
-        for option in ('--headless', '--keys', '--trace', '--shots', '--shot-frames', '--record'):
+        for option in ('--headless', '--keys', '--trace', '--shots', '--shot-frames', '--record',
+                       '--pause-on-focus-loss'):
             self.assertIn(option, r.stdout)
+        # The keys in a section of their own, the window's and the viewer's.
+        keys = r.stdout[r.stdout.index('Keys in the window:'):]
+        for line in ('Pause, F9', 'F1', 'F11, Alt+Enter', 'F12', 'Ctrl+C', 'Esc, Q'):
+            self.assertRegex(keys, r'\n  %s  ' % re.escape(line))
         r = run('--version')
         self.assertEqual(r.returncode, 0)
         self.assertRegex(r.stdout.strip(), r'^tumblex \d+\.\d+\.\d+$')
@@ -45,6 +51,9 @@ class CommandLine(program.InOwnFolder):
         os.link(good, os.path.join(d, 'hard.keys'))
         self.write('in-the-way.jsonl.part', 'what a stopped run left\n')
         long_key = 'q' * 300
+        huge = self.path('huge.keys')  # sparse: larger than a key script may be
+        with open(huge, 'wb') as f:
+            f.truncate((512 << 20) + 1)
         # (arguments, standard input, status, the message's start); {d} is the folder.
         cases = [
             (['--keys', self.write('bad.keys', '1 space\n0 esc\n')], None, 2,
@@ -53,8 +62,6 @@ class CommandLine(program.InOwnFolder):
              '{d}/long.keys:1: unknown key "%s"...\n' % long_key[:40]),
             (['--keys', self.write('big.keys', '99999999999999 space\n')], None, 2,
              '{d}/big.keys:1: tick "99999999999999" is too large'),
-            (['--keys', self.write('late.keys', '10 esc\nend 5\n')], None, 2,
-             '{d}/late.keys:2: end tick 5 is before the last key\'s tick 10'),
             (['--keys', self.write('after.keys', 'end 5\n10 esc\n')], None, 2,
              '{d}/after.keys:2: nothing may follow the end statement'),
             (['--keys', '{d}/missing.keys'], None, 2,
@@ -65,6 +72,14 @@ class CommandLine(program.InOwnFolder):
             (['--keys', '-'], 'closed', 2, 'standard input: cannot read the key script: it is closed'),
             (['--keys', '/dev/null'], None, 2,
              '/dev/null: cannot read the key script: it is not a file or a pipe'),
+            (['--keys', '-'], 'zeros', 2,
+             'standard input: cannot read the key script: line 1 is longer than 1 MiB\n'),
+            (['--keys', huge], None, 2,
+             '{d}/huge.keys: cannot read the key script: it is larger than 512 MiB\n'),
+            (['--keys', self.write('bom.keys', '\ufeff5 nokey\n')], None, 2,
+             '{d}/bom.keys:1: unknown key "nokey"\n'),
+            (['--keys', self.write('esc.keys', '5 \x1b]0;x\x07\n')], None, 2,
+             '{d}/esc.keys:1: unknown key "\\x1b]0;x\\x07"\n'),
             (['--keys', good, '--shots', '{d}/nowhere'], None, 2,
              'the shots directory {d}/nowhere does not exist'),
             (['--keys', good, '--shots', used], None, 2,
@@ -87,7 +102,8 @@ class CommandLine(program.InOwnFolder):
              'the sound (standard output) is the same file as the trace (standard output)'),
             (['--keys', self.write('idle.keys', '1000000 space\n'), '--wav', '{d}/long.wav'], None, 2,
              "cannot write the sound {d}/long.wav: the run's sound lasts 15:15:25, more than"),
-            (['--keys', good, '--wav', '/dev/full'], None, 2,
+            # A write that fails is status 1, at the sound's header as at a trace's line.
+            (['--keys', good, '--wav', '/dev/full'], None, 1,
              'cannot write the sound /dev/full: No space left on device'),
             (['--keys', self.write('play.keys', '0 space\n1 enter\n'), '--trace', '/dev/full'], None,
              1, 'cannot write the trace /dev/full: No space left on device'),
@@ -95,11 +111,20 @@ class CommandLine(program.InOwnFolder):
              '--shot-frames: expected'),
             (['--keys', good, '--shot-frames', '1'], None, 2, '--shot-frames requires --shots'),
             ([], None, 2, '--headless needs --keys FILE\n'),
+        ] + [  # an empty name is refused, not taken as none
+            ([option, ''] if option == '--keys' else ['--keys', good, option, ''], None, 2,
+             '%s: the name is empty\n' % option)
+            for option in ('--keys', '--trace', '--wav', '--stamp', '--video', '--shots')
         ]
         for args, stdin, status, says in cases:
             args = ['--headless'] + [a.format(d=d) for a in args]
             with self.subTest(args=args):
-                if stdin == 'closed':
+                if stdin == 'zeros':
+                    with subprocess.Popen(['cat', '/dev/zero'], stdout=subprocess.PIPE) as cat:
+                        r = subprocess.run([program.EXE, *args], stdin=cat.stdout,
+                                           capture_output=True, text=True, timeout=60)
+                        cat.kill()
+                elif stdin == 'closed':
                     r = subprocess.run([program.EXE, *args], stdin=subprocess.DEVNULL,
                                        capture_output=True, text=True, timeout=60,
                                        preexec_fn=lambda: os.close(0))
@@ -117,9 +142,14 @@ class CommandLine(program.InOwnFolder):
                 self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
                 if says.endswith('\n'):  # the quote ends there
                     self.assertTrue(r.stderr.endswith(says.format(d=d)), r.stderr)
+        for option in ('--record', '--replay', '--config'):  # the window's
+            r = run(option, '')
+            self.assertEqual((r.returncode, r.stderr),
+                             (2, 'tumblex: %s: the name is empty\n' % option))
         self.assertEqual(sorted(os.listdir(d)), sorted([
-            'after.keys', 'bad.keys', 'big.keys', 'folder', 'good.keys', 'hard.keys', 'idle.keys',
-            'in-the-way.jsonl.part', 'late.keys', 'long.keys', 'play.keys', 'used']),
+            'after.keys', 'bad.keys', 'big.keys', 'bom.keys', 'esc.keys', 'folder', 'good.keys',
+            'hard.keys', 'huge.keys', 'idle.keys', 'in-the-way.jsonl.part',
+            'long.keys', 'play.keys', 'used']),
             'a refused run left a file behind')
 
     def test_settings_file(self):
@@ -142,14 +172,31 @@ class CommandLine(program.InOwnFolder):
         cases = [  # (the file, the message's end; empty when it is taken)
             (good, ''),
             ('integer-scale = yes\nsquare-pixels=1\n', ''),
+            ('pause-on-focus-loss = false\n', ''),
+            ('pause-on-focus-loss = maybe\n', ':1: Could not convert: --pause-on-focus-loss = maybe'),
             ('scale = 2\nvolume = 200\n', ':2: --volume: Value 200 not in range 0 to 100'),
             ('scale = 0\n', ':1: --scale: Value 0 not in range 1 to 16'),
             ('mute = perhaps\n', ':1: Could not convert: --mute = perhaps'),
             ('record = x.keys\n', ':1: unknown setting "record" (the settings are scale, '
-             'integer-scale, square-pixels, fullscreen, volume, mute)'),
+             'integer-scale, square-pixels, fullscreen, volume, mute, pause-on-focus-loss, page-address)'),
+            ('page-address = https://example.org/tumblex/\nscale = 2\n', ''),
+            ('page-address = example.org\n',
+             ':1: a page address is an http:// or https:// address, not "example.org"'),
             ('\n[window]\nscale = 2\n', ':2: expected a setting as name = value'),
             ('scale = 2\nscale = 3\n', ':2: scale is set already on line 1'),
             ('scale = 2 3\n', ':1: scale takes one value'),
+            # A comment may follow a setting; a byte-order mark may start the file.
+            ('scale = 4 # the comment the README allows\nmute ; and another\n', ''),
+            ('\ufeffscale = 2\r\nvolume = 20\r\n', ''),
+            ('scale\n', ':1: scale needs a value (scale = N)'),
+            ('volume =\n', ':1: volume needs a value (volume = 0-100)'),
+            # What the file says is escaped and cut in the message.
+            ('volume = \x1b[2J\n', ':1: --volume: Value "\\x1b[2J" not in range 0 to 100'),
+            ('volume = %s\n' % ('9' * 10000),
+             ':1: --volume: Value "%s"... not in range 0 to 100' % ('9' * 40)),
+            ('\x1b[2J = 1\n', ':1: unknown setting "\\x1b[2J" (the settings are scale, '
+             'integer-scale, square-pixels, fullscreen, volume, mute, pause-on-focus-loss, page-address)'),
+            ('# a long file\n' * 5000, ': the settings file is larger than 64 KiB'),
         ]
         for text, says in cases:
             with self.subTest(text=text):

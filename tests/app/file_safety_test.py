@@ -26,35 +26,50 @@ DAY = '1000000 space\n'  # more than a WAV file can hold
 class FileSafety(program.InOwnFolder):
     def snapshot(self):
         files = {}
-        for name in os.listdir(self.dir):
-            if os.path.isfile(self.path(name)):
-                with open(self.path(name), 'rb') as f:
-                    files[name] = f.read()
+        for folder, _, names in os.walk(self.dir):
+            for name in names:
+                path = os.path.join(folder, name)
+                if os.path.isfile(path):
+                    with open(path, 'rb') as f:
+                        files[os.path.relpath(path, self.dir)] = f.read()
         return files
 
     def test_refused_runs_keep_every_file(self):
         keys = self.write('k.keys', PLAY)
         self.write('old.jsonl', '{"ev":"an earlier trace"}\n')
         self.write('old.keys', '# an earlier recording\nstart 5\n3 space\n')
+        # The settings file is an input of every run: the default one and --config's.
+        os.makedirs(self.path('config/tumblex'))
+        settings = self.write('config/tumblex/tumblex.ini', 'scale = 2\n')
+        mine = self.write('my.ini', 'mute\n')
+        env = dict(os.environ, XDG_CONFIG_HOME=self.path('config'), DISPLAY='',
+                   WAYLAND_DISPLAY='')
         before = self.snapshot()
-        for args in (
-                ['--headless', '--keys', keys, '--trace', keys],
-                ['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
-                 '--wav', '/no/such/dir/x.wav'],
-                ['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
-                 '--shots', '/no/such/dir'],
-                ['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
-                 '--wav', '/dev/full'],
-                ['--headless', '--keys', self.write('long.keys', DAY),
-                 '--trace', self.path('old.jsonl'), '--wav', self.path('old.wav')],
-                ['--record', self.path('old.keys'), '--shots', '/no/such/dir'],
-                ['--record', self.path('old.keys'), '--trace', self.path('old.keys')],
+        for args, status in (
+                (['--headless', '--keys', keys, '--trace', keys], 2),
+                (['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
+                  '--wav', '/no/such/dir/x.wav'], 2),
+                (['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
+                  '--shots', '/no/such/dir'], 2),
+                # A write that fails (the sound's header) fails the run, with nothing kept.
+                (['--headless', '--keys', keys, '--trace', self.path('old.jsonl'),
+                  '--wav', '/dev/full'], 1),
+                (['--headless', '--keys', self.write('long.keys', DAY),
+                  '--trace', self.path('old.jsonl'), '--wav', self.path('old.wav')], 2),
+                (['--headless', '--keys', keys, '--trace', settings], 2),
+                (['--headless', '--keys', keys, '--wav', self.path('config/./tumblex/tumblex.ini')],
+                 2),
+                (['--trace', settings], 2),
+                (['--config', mine, '--record', mine], 2),
+                (['--record', self.path('old.keys'), '--shots', '/no/such/dir'], 2),
+                (['--record', self.path('old.keys'), '--trace', self.path('old.keys')], 2),
         ):
             with self.subTest(args=args):
-                r = run(*args)
+                r = run(*args, env=env)
                 if args[0] != '--headless' and 'this build has no desktop window' in r.stderr:
                     continue  # a build without the window
-                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
                 after = self.snapshot()
                 after.pop('long.keys', None)
                 self.assertEqual(after, before)
@@ -82,9 +97,11 @@ class FileSafety(program.InOwnFolder):
                 self.write('old.jsonl', 'old trace\n')
                 self.write('old.wav', b'RIFF an old sound')
                 before = self.snapshot()
+                shots = self.path('shots-' + sig.name)
+                os.mkdir(shots)
                 proc = subprocess.Popen([program.EXE, '--headless', '--keys', keys, '--trace',
-                                         self.path('old.jsonl'), '--wav', self.path('old.wav')],
-                                        stderr=subprocess.PIPE)
+                                         self.path('old.jsonl'), '--wav', self.path('old.wav'),
+                                         '--shots', shots], stderr=subprocess.PIPE)
                 part = self.path('old.wav.part')
                 # Stopped while the sound is being written.
                 while proc.poll() is None and (not os.path.exists(part)
@@ -94,6 +111,29 @@ class FileSafety(program.InOwnFolder):
                 proc.communicate(timeout=60)
                 self.assertEqual(proc.returncode, -sig)
                 self.assertEqual(self.snapshot(), before)
+                # The pictures already made went with the temporary folder.
+                self.assertEqual(os.listdir(shots), [])
+
+    def test_a_signal_ignored_from_the_start_stays_ignored(self):
+        # As under nohup, or in the background of a shell script: the run goes on
+        # and puts its files in place.
+        keys = self.write('hour.keys', HOUR)
+        for sig in (signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                self.write('old.wav', b'RIFF an old sound')
+                proc = subprocess.Popen([program.EXE, '--headless', '--keys', keys,
+                                         '--wav', self.path('old.wav')],
+                                        stderr=subprocess.PIPE,
+                                        preexec_fn=lambda: signal.signal(sig, signal.SIG_IGN))
+                part = self.path('old.wav.part')
+                while proc.poll() is None and (not os.path.exists(part)
+                                               or os.path.getsize(part) < 1 << 20):
+                    time.sleep(0.005)
+                proc.send_signal(sig)
+                _, errors = proc.communicate(timeout=60)
+                self.assertEqual((proc.returncode, errors), (0, b''))
+                self.assertEqual(sorted(os.listdir(self.dir)), ['hour.keys', 'old.wav'])
+                self.assertGreater(os.path.getsize(self.path('old.wav')), 1 << 20)
 
     def test_a_write_that_fails_stops_the_run_at_once_with_its_reason(self):
         self.write('old.wav', b'RIFF an old sound')
@@ -123,23 +163,77 @@ class FileSafety(program.InOwnFolder):
             after.pop(name)
         self.assertEqual(after, before)
 
+    def test_a_shots_run_that_fails_leaves_no_pictures_and_may_run_again(self):
+        keys = self.write('k.keys', PLAY)
+        frames = ['--shot-frames', '1,2,3,10,20']
+        want = self.path('want')
+        os.mkdir(want)
+        r = run('--headless', '--keys', keys, '--shots', want, *frames)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        names = sorted(os.listdir(want))
+        sizes = [os.path.getsize(os.path.join(want, name)) for name in names]
+        # A file limit that the first pictures fit in and a later one does not.
+        grows = next(k for k in range(1, len(sizes)) if sizes[k] > max(sizes[:k]))
+
+        def files_up_to(limit):
+            def limited():
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            return limited
+
+        shots = self.path('shots')
+        os.mkdir(shots)
+        self.write('shots/notes.txt', 'the player\'s own\n')
+        trace = self.path('t.jsonl')
+        for case, args, limit, message in (
+                ('a picture fails', [], max(sizes[:grows]),
+                 'cannot write the picture %s/%s: File too large' % (shots, names[grows])),
+                # Every picture made, but the run's trace cannot be: none goes in place.
+                ('another output fails', ['--trace', trace], max(sizes),
+                 'cannot write the trace %s: File too large' % trace),
+        ):
+            with self.subTest(case=case):
+                r = run('--headless', '--keys', keys, '--shots', shots, *frames, *args,
+                        preexec_fn=files_up_to(limit))
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr, 'tumblex: %s\n' % message)
+                self.assertEqual(os.listdir(shots), ['notes.txt'])
+                self.assertFalse(os.path.exists(trace))
+        r = run('--headless', '--keys', keys, '--shots', shots, *frames)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(shots)), sorted(names + ['notes.txt']))
+        for name in names:
+            with open(os.path.join(shots, name), 'rb') as f, open(os.path.join(want, name), 'rb') as g:
+                self.assertEqual(f.read(), g.read(), name)
+        # What a run killed outright would leave is in the way of the next, and kept.
+        os.mkdir(self.path('left'))
+        os.mkdir(self.path('left/pictures.part'))
+        r = run('--headless', '--keys', keys, '--shots', self.path('left'))
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr, 'tumblex: %s/pictures.part is in the way (left by a run that '
+                         'was stopped?); move it away\n' % self.path('left'))
+        self.assertEqual(os.listdir(self.path('left')), ['pictures.part'])
+
     def test_read_only_folders_and_files_are_kept(self):
         # In a read-only folder a file could be overwritten in place, but then a
         # failed run would cut it: an output goes beside it first, and that needs
         # the folder. A read-only file in a folder that can take one is the
-        # player's word that it stays.
+        # player's word that it stays, whoever runs the program: root too.
         keys = self.write('k.keys', PLAY)
-        user = []
-        if os.geteuid() == 0:
-            runner = shutil.which('setpriv')
-            if runner is None:
-                self.skipTest('running as root without setpriv: no user to be refused')
-            user = [runner, '--reuid=nobody', '--regid=nogroup', '--clear-groups']
+        nobody = []
+        if os.geteuid() == 0 and shutil.which('setpriv'):
+            nobody = [shutil.which('setpriv'), '--reuid=nobody', '--regid=nogroup',
+                      '--clear-groups']
             os.chmod(self.dir, 0o755)
             os.chmod(keys, 0o644)
-        for case in ('read-only folder', 'read-only file'):
-            with self.subTest(case=case):
-                folder = self.path(case.replace(' ', '-'))
+        cases = [('read-only file', [])]  # as the one running the tests (root in CI)
+        if os.geteuid() != 0:
+            cases.append(('read-only folder', []))
+        elif nobody:  # a folder does not stop root: nobody's own, or root's
+            cases += [('read-only folder', nobody), ('read-only file', nobody)]
+        for case, user in cases:
+            with self.subTest(case=case, user=user[1:2]):
+                folder = self.path('%s-%d' % (case.replace(' ', '-'), len(user)))
                 os.mkdir(folder)
                 old = os.path.join(folder, 'old.jsonl')
                 with open(old, 'w') as f:

@@ -230,12 +230,13 @@ def picture_rect(width, height, square_pixels=False, integer_scale=False):
     return ((width - w) // 2, (height - h) // 2, w, h)
 
 
-def compare_window(bmp_path, png_path, rect, blended_rows=False):
+def compare_window(bmp_path, png_path, rect, blended_rows=False, exclude=None):
     """Problems with a window picture that should show the headless picture in
     `rect`: each source pixel's colour at the middle of where it lands, and
     black around. Empty when it matches. With `blended_rows` (less than two
     window rows per pixel row, where the one smooth step blends every row) the
-    middle may mix the pixel with the ones above and below."""
+    middle may mix the pixel with the ones above and below. `exclude`: a
+    rectangle (x, y, w, h) of the window left out (the host's own panel)."""
     width, height, window = read_bmp(bmp_path)
     pixels, palette = read_png(png_path)
     x0, y0, w, h = rect
@@ -244,6 +245,9 @@ def compare_window(bmp_path, png_path, rect, blended_rows=False):
         wy = y0 + int((y + 0.5) * h / 200)
         for x in range(320):
             wx = x0 + int((x + 0.5) * w / 320)
+            if exclude and (exclude[0] <= wx < exclude[0] + exclude[2] and
+                            exclude[1] <= wy < exclude[1] + exclude[3]):
+                continue
             want = palette[pixels[y][x]]
             got = window[wy][wx]
             if blended_rows:

@@ -20,6 +20,13 @@ gamepad     a session played with SDL's virtual gamepad (the pad_session
             program): face and shoulder buttons are Space, Start is Enter,
             Back is Esc, a held button repeats, the pad unplugged and plugged
             in again plays on; the recording replays headless to the same trace
+pause       a live session paused by the host: F1 and Pause at the title (the
+            window's pictures show the game's own pixels around the panel), Pause
+            and F9 in play, the window minimised (unmapped, as a window manager
+            does), and Pause during a landing's sweep: meanwhile no tick passes in
+            the live trace and the speaker is silent; it goes on only when asked,
+            the recording holds none of the host's keys and replays headless to
+            the identical trace
 watch       a replay watched (--replay): paused, sought back (run again from its
             start) and stepped a frame, the window's picture (F12) is the
             headless run's at the frame its title says; the trace is the
@@ -32,6 +39,7 @@ import argparse
 import json
 import os
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -417,7 +425,8 @@ def case_failures(tumblex, work):
         # A full device takes no recording: said at once, with the real reason.
         proc, _ = ds.start(display, tumblex, ['--mute', '--record', '/dev/full'], work)
         status, _, err = finish(proc, timeout=10)
-        expect(status == 2 and err == 'tumblex: cannot write the recording /dev/full: '
+        # The header written at once fails the run, as a full trace does (status 1).
+        expect(status == 1 and err == 'tumblex: cannot write the recording /dev/full: '
                'No space left on device\n', 'a full recording: status %d, stderr %r'
                % (status, err))
         # A trace that cannot be written: the session stops at its first wait.
@@ -536,6 +545,152 @@ def screenshots(work):
     return sorted(n for n in os.listdir(work) if n.startswith('tumblex-') and n.endswith('.png'))
 
 
+def live_trace(path):
+    """The live trace written so far (the session writes PATH.part)."""
+    try:
+        return open(path + '.part').read()
+    except FileNotFoundError:
+        return ''
+
+
+def samples_of(path, start, end):
+    """The samples of the disk driver's recording from byte `start` to `end`."""
+    with open(path, 'rb') as f:
+        f.seek(start - start % 2)
+        data = f.read((end - start) // 2 * 2)
+    return struct.unpack('<%dh' % (len(data) // 2), data)
+
+
+class Player:
+    """Answers every wall pause with Shift, as lose.keys does, while it waits for
+    something else."""
+
+    def __init__(self, display, proc, log):
+        self.display, self.proc, self.log = display, proc, log
+        self.seen = len(log.poll())
+
+    def play_until(self, done, what, timeout=60):
+        deadline = time.monotonic() + timeout
+        while not done():
+            lines = self.log.poll()
+            for line in lines[self.seen:]:
+                if line[0] == 'wait' and line[2] == 'pause':
+                    self.display.xdotool('key', 'shift')
+            self.seen = len(lines)
+            expect(self.proc.poll() is None, 'the program ended before %s' % what)
+            expect(time.monotonic() < deadline, 'no %s within %d s' % (what, timeout))
+            time.sleep(0.005)
+
+    def pause_with(self, *keys, state='on'):
+        """Presses the keys and waits for the host's pause to say `state`."""
+        at = len(self.log.poll())
+        self.display.xdotool(*keys)
+        self.log.wait_for('pause', state, after=at, proc=self.proc)
+        self.seen = len(self.log.poll())
+
+
+def stands_still(player, trace, seconds, what):
+    """No tick passes in the live trace for `seconds` (the host is paused)."""
+    before = live_trace(trace)
+    frames = len([line for line in player.log.poll() if line[0] == 'frame'])
+    time.sleep(seconds)
+    expect(live_trace(trace) == before, 'the live trace moved on while paused (%s)' % what)
+    expect(len([line for line in player.log.poll() if line[0] == 'frame']) == frames,
+           'a frame ran while paused (%s)' % what)
+    return before
+
+
+def case_pause(tumblex, work):
+    record, trace, capture = (os.path.join(work, n) for n in ('paused.keys', 'paused.jsonl', 'cap'))
+    audio = os.path.join(work, 'paused.raw')
+    os.mkdir(capture)
+    with ds.VirtualDisplay() as display:
+        proc, log = ds.start(display, tumblex, ['--record', record, '--trace', trace], work,
+                             audio=audio, TUMBLEX_DESKTOP_CAPTURE=capture)
+        log.shown('title', proc=proc)
+        ds.focus(display)
+        player = Player(display, proc, log)
+        # The keys, then the pause, over the title: pictures of the window meanwhile.
+        player.pause_with('key', 'F1', state='help')
+        player.pause_with('key', 'F1', state='off')
+        player.pause_with('key', 'Pause')
+        player.pause_with('key', 'F9', state='off')
+        display.xdotool('key', 'space')
+        at = log.shown('instructions', proc=proc)
+        display.xdotool('key', 'Return')
+        log.wait_for('frame', after=at, proc=proc)
+        time.sleep(1.0)
+
+        # In play, by the key.
+        player.pause_with('key', 'Pause')
+        stands_still(player, trace, 3.0, 'Pause')
+        player.pause_with('key', 'F9', state='off')
+        frames = len([line for line in log.poll() if line[0] == 'frame'])
+        player.play_until(lambda: len([line for line in log.poll() if line[0] == 'frame'])
+                          > frames + 30, 'play after the pause')
+
+        # Minimised: without a window manager, unmapped as one would.
+        window = ds.window_id(display)
+        player.pause_with('windowunmap', str(window))
+        stands_still(player, trace, 3.0, 'minimised')
+        display.xdotool('windowmap', str(window))
+        ds.focus(display)
+        stands_still(player, trace, 1.0, 'back, not going on by itself')
+        expect(not [line for line in log.poll()[player.seen:] if line[0] == 'pause'],
+               'coming back went on by itself')
+        player.pause_with('key', 'F9', state='off')
+
+        # During a landing's sweep of tones: the speaker falls silent, then goes on.
+        player.play_until(lambda: '"ev":"tone"' in live_trace(trace), 'landing')
+        player.pause_with('key', 'Pause')
+        time.sleep(0.3)
+        quiet_from = os.path.getsize(audio)
+        cut = stands_still(player, trace, 3.0, 'in a sweep')
+        quiet_to = os.path.getsize(audio)
+        player.pause_with('key', 'Pause', state='off')
+        time.sleep(1.5)
+        after = os.path.getsize(audio)
+        display.xdotool('key', 'Escape')
+        player.play_until(lambda: any(line[0] == 'wait' and line[2] == 'credits'
+                                      for line in log.poll()), 'the credits')
+        display.xdotool('key', 'space')
+        status, _, err = finish(proc)
+    expect(status == 0, 'status %d; stderr: %s' % (status, err))
+
+    expect(quiet_to - quiet_from > 2 * 48000, 'the speaker wrote %d bytes in 3 s of pause'
+           % (quiet_to - quiet_from))
+    loud = [v for v in samples_of(audio, quiet_from, quiet_to) if v != 0]
+    expect(not loud, '%d samples of sound while paused' % len(loud))
+    if cut.rstrip().splitlines()[-1].startswith('{"ev":"tone"'):
+        # Paused within the sweep: the rest of it follows.
+        expect(any(samples_of(audio, quiet_to, after)), 'no sound after the sweep went on')
+
+    names = [n for _, n in recording(record)]
+    expect(set(names) <= {'space', 'enter', 'shift', 'esc'} and names[:2] == ['space', 'enter'],
+           'the host keys reached the recording: %s' % sorted(set(names)))
+    shots = os.path.join(work, 'headless')
+    os.mkdir(shots)
+    headless_trace = os.path.join(work, 'headless.jsonl')
+    run = ds.headless(tumblex, record, work, '--trace', headless_trace, '--shots', shots)
+    expect(run.returncode == 0, 'the recording did not replay: %s' % run.stderr)
+    same_trace(trace, headless_trace)
+
+    # The window's pictures in the pauses: the game's own pixels around the panel.
+    panels = [tuple(int(v) for v in line[2].split()) for line in log.poll() if line[0] == 'overlay']
+    # (A picture at every pause: the first two are the title's.)
+    expect(len(panels) >= 2, '%d pictures of a panel' % len(panels))
+    for name, panel in zip(('help-1', 'paused-2'), panels):
+        bmp = os.path.join(capture, name + '.bmp')
+        width, height, pixels = ds.read_bmp(bmp)
+        x, y, w, h = panel
+        expect(w > 100 and h > 30 and (width, height) == (960, 720),
+               '%s: the panel at %s in %d x %d' % (name, panel, width, height))
+        expect(pixels[y + 1][x + w // 2] != (0, 0, 0), '%s: no panel drawn at %s' % (name, panel))
+        problems = ds.compare_window(bmp, os.path.join(shots, '0001-title.png'),
+                                     ds.picture_rect(width, height), exclude=panel)
+        expect(not problems, '%s: %s' % (name, '; '.join(problems)))
+
+
 def case_watch(tumblex, work):
     trace = os.path.join(work, 'watched.jsonl')
     with ds.VirtualDisplay() as display:
@@ -560,7 +715,7 @@ def case_watch(tumblex, work):
         title_when(display, proc, lambda t: len(screenshots(work)) == 2, 'the second screenshot')
         time.sleep(0.5)
         expect(title_frame(window_title(display)) == frame + 1, 'a step ran on')
-        display.xdotool('key', 'ctrl+c')
+        display.xdotool('key', 'Escape')  # ends the watching
         status, _, err = finish(proc)
         expect(status == 0, 'watching ended with status %d: %s' % (status, err))
     shots = os.path.join(work, 'shots')
@@ -579,7 +734,7 @@ def case_watch(tumblex, work):
            'the watched trace (%d lines) is not the headless one' % len(watched))
 
 
-CASES = {'live': case_live, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
+CASES = {'live': case_live, 'pause': case_pause, 'sound': case_sound, 'shapes': case_shapes, 'ends': case_ends,
          'watch': case_watch, 'failures': case_failures, 'gamepad': case_gamepad}
 
 

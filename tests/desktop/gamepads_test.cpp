@@ -15,7 +15,9 @@ class Log : public KeySink {
   void game_press(const device::KeyPress& press) override {
     seen.emplace_back(device::name_of_key(press).view());
   }
-  void host_key(HostKey) override { seen.emplace_back("HOST"); }
+  void host_command(HostCommand command) override {
+    seen.emplace_back(command == HostCommand::pause ? "PAUSE" : "HOST");
+  }
   std::vector<std::string> seen;
 };
 
@@ -48,11 +50,15 @@ TEST(Gamepads, EveryFaceAndShoulderButtonIsSpaceBackIsEscStartIsEnter) {
     }
     EXPECT_EQ(log.seen, want != nullptr ? Seen{want} : Seen{})
         << SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    // The Guide button alone is the host's: it pauses.
+    EXPECT_EQ(command_of_button(button) == HostCommand::pause,
+              button == SDL_CONTROLLER_BUTTON_GUIDE);
   }
 }
 
 TEST(Gamepads, AButtonRepeatsAsAHeldKeyAndOnlyItsOwnReleaseStopsIt) {
-  constexpr int kSpace = 44, kA = KeyRouter::kFirstButton, kB = KeyRouter::kFirstButton + 1;
+  constexpr int kSpace = hid("Space"), kA = KeyRouter::kFirstButton,
+                kB = KeyRouter::kFirstButton + 1;
   KeyRouter router;
   Log log;
   router.button_down(kA, kSpace, {}, 0.0, log);
@@ -68,7 +74,7 @@ TEST(Gamepads, AButtonRepeatsAsAHeldKeyAndOnlyItsOwnReleaseStopsIt) {
   EXPECT_FALSE(router.next_repeat());
   // A key pressed after a button is the one that repeats, the button's release aside.
   router.button_down(kA, kSpace, {}, 2.0, log);
-  router.key_down(4, {}, 2.1, log);
+  router.key_down(hid("KeyA"), {}, 2.1, log);
   router.button_up(kA);
   router.repeat_due(2.6, {}, log);
   EXPECT_EQ(log.seen.back(), "a");
@@ -115,7 +121,9 @@ TEST_F(VirtualPad, PluggedInAtAnyTimeItsButtonsArePresses) {
   press(pad, SDL_CONTROLLER_BUTTON_START, true, 0.2);
   press(pad, SDL_CONTROLLER_BUTTON_BACK, true, 0.3);
   press(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, true, 0.4);
-  EXPECT_EQ(log.seen, (Seen{"space", "enter", "esc"}));
+  press(pad, SDL_CONTROLLER_BUTTON_GUIDE, true, 0.4);
+  press(pad, SDL_CONTROLLER_BUTTON_GUIDE, false, 0.4);
+  EXPECT_EQ(log.seen, (Seen{"space", "enter", "esc", "PAUSE"}));
   // Unplugged while Back is held: nothing repeats; plugged in again, it plays.
   router.repeat_due(0.35, {}, log);
   SDL_JoystickClose(pad);
@@ -126,7 +134,7 @@ TEST_F(VirtualPad, PluggedInAtAnyTimeItsButtonsArePresses) {
   pad = SDL_JoystickOpen(again);
   run_events(1.0);
   press(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true, 1.0);
-  EXPECT_EQ(log.seen, (Seen{"space", "enter", "esc", "space"}));
+  EXPECT_EQ(log.seen, (Seen{"space", "enter", "esc", "PAUSE", "space"}));
   SDL_JoystickClose(pad);
 }
 

@@ -10,9 +10,13 @@
 namespace tumblex::host {
 namespace {
 
-constexpr int kA = 4, kX = 27, kOne = 30, kSpace = 44, kEnter = 40, kKeypadEnter = 88;
-constexpr int kF11 = 68, kF12 = 69, kF13 = 104, kC = 6;
-constexpr int kShift = 225, kCtrl = 224, kAlt = 226, kAltRight = 230;
+constexpr int kA = hid("KeyA"), kX = hid("KeyX"), kOne = hid("Digit1"), kSpace = hid("Space"),
+              kEnter = hid("Enter"), kKeypadEnter = hid("NumpadEnter");
+constexpr int kF1 = hid("F1"), kF9 = hid("F9"), kF11 = hid("F11"), kF12 = hid("F12"),
+              kPause = hid("Pause"), kC = hid("KeyC");
+constexpr int kF13 = 104;  // a key the PC never had
+constexpr int kShift = hid("ShiftLeft"), kCtrl = hid("ControlLeft"), kAlt = hid("AltLeft"),
+              kAltRight = hid("AltRight");
 constexpr Modifiers kNone{}, kShifted{true, false, false}, kCtrlHeld{false, true, false},
     kAltHeld{false, false, true};
 
@@ -22,10 +26,24 @@ class Log : public KeySink {
   void game_press(const device::KeyPress& press) override {
     seen.emplace_back(device::name_of_key(press).view());
   }
-  void host_key(HostKey key) override {
-    seen.emplace_back(key == HostKey::toggle_fullscreen ? "FULLSCREEN"
-                      : key == HostKey::screenshot      ? "SCREENSHOT"
-                                                        : "QUIT");
+  void host_command(HostCommand command) override {
+    switch (command) {
+      case HostCommand::pause:
+        seen.emplace_back("PAUSE");
+        break;
+      case HostCommand::help:
+        seen.emplace_back("HELP");
+        break;
+      case HostCommand::fullscreen:
+        seen.emplace_back("FULLSCREEN");
+        break;
+      case HostCommand::screenshot:
+        seen.emplace_back("SCREENSHOT");
+        break;
+      case HostCommand::quit:
+        seen.emplace_back("QUIT");
+        break;
+    }
   }
   std::vector<std::string> seen;
 };
@@ -50,6 +68,13 @@ TEST(KeyRouter, PressesAndHostKeys) {
       {"Shift gives shifted symbols", {{true, kOne, kShifted}}, {"chr33"}},
       {"F11", {{true, kF11, kNone}, {false, kF11, kNone}}, {"FULLSCREEN"}},
       {"F12", {{true, kF12, kNone}}, {"SCREENSHOT"}},
+      {"Pause and F9 pause, with Shift too",
+       {{true, kPause, kNone}, {true, kF9, kShifted}},
+       {"PAUSE", "PAUSE"}},
+      {"F1 shows the keys", {{true, kF1, kNone}}, {"HELP"}},
+      {"Alt+F9: the Alt reaches the game, the F9 does not",
+       {{true, kAlt, kAltHeld}, {true, kF9, kAltHeld}},
+       {"alt", "PAUSE"}},
       {"Alt+Enter: its Alt never reaches the game",
        {{true, kAlt, kAltHeld},
         {true, kEnter, kAltHeld},

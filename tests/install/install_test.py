@@ -73,11 +73,23 @@ def icon_grid(path, size):
     return grid
 
 
+def appstream_before_1_0():
+    out = subprocess.run(["appstreamcli", "--version"], capture_output=True, text=True).stdout
+    version = out.split()[-1] if out.split() else "0"
+    return tuple(int(p) for p in version.split(".")[:2] if p.isdigit()) < (1, 0)
+
+
 def quiet(cmd, what, env=None):
-    """Runs a validator that must succeed and print nothing but its success line."""
+    """Runs a validator that must succeed and print nothing but its success line.
+    AppStream before 1.0 (Debian 12 has 0.16) knows the metadata's <developer> only
+    by its older form, <developer_name>: its one note of the newer tag (and the file's
+    name over it) is let through."""
     run = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    old = appstream_before_1_0()
     said = [l for l in (run.stdout + run.stderr).splitlines()
-            if l.strip() and "Validation was successful" not in l]
+            if l.strip() and "Validation was successful" not in l and
+            not (old and (l.rstrip().endswith("unknown-tag developer") or
+                          l.strip().endswith(".metainfo.xml")))]
     if run.returncode != 0 or said:
         sys.exit(f"FAIL: {what}: status {run.returncode}\n" + "\n".join(said))
 
@@ -87,6 +99,9 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--app-id", required=True)
     ap.add_argument("--golden", required=True)
+    ap.add_argument("--homepage", required=True)
+    ap.add_argument("--bindir", default="bin", help="where the program installs below /usr")
+    ap.add_argument("--moduledir", default="lib/tumblex", help="where its modules install")
     args = ap.parse_args()
     for tool in ("desktop-file-validate", "appstreamcli", "man"):
         if shutil.which(tool) is None:
@@ -99,19 +114,24 @@ def main():
                        check=True, stdout=subprocess.DEVNULL)
         usr = os.path.join(root, "usr")
         app = args.app_id
-        wanted = ["bin/tumblex",
+        program = f"{usr}/{args.bindir}/tumblex"
+        wanted = [f"{args.bindir}/tumblex",
                   f"share/applications/{app}.desktop",
                   f"share/metainfo/{app}.metainfo.xml",
-                  "share/man/man6/tumblex.6",
+                  "share/man/man6/tumblex.6.gz",
+                  "share/doc/tumblex/changelog.gz",
                   "share/doc/tumblex/README.md",
+                  "share/doc/tumblex/copyright",
+                  *[f"share/doc/tumblex/screenshots/{n}.png" for n in ("title", "play", "replay")],
                   *[f"share/doc/tumblex/examples/{n}.keys" for n in ("win", "lose", "quit")],
                   *[f"share/icons/hicolor/{s}x{s}/apps/{app}.png" for s in SIZES]]
         have = sorted(os.path.relpath(os.path.join(d, f), usr)
                       for d, _, files in os.walk(usr) for f in files)
         missing = [f for f in wanted if f not in have]
         assert not missing, f"not installed: {missing}"
-        places = ("bin/", "lib/tumblex/", "share/applications/", "share/metainfo/",
-                  "share/icons/hicolor/", "share/man/man6/", "share/doc/tumblex/")
+        places = (f"{args.bindir}/", f"{args.moduledir}/", "share/applications/",
+                  "share/metainfo/", "share/icons/hicolor/", "share/man/man6/",
+                  "share/doc/tumblex/", "share/doc/tumblex-video/")
         stray = [f for f in have if not f.startswith(places)]
         assert not stray, f"installed outside the program's own places: {stray}"
         assert sorted(os.listdir(root)) == ["usr"], f"installed outside /usr: {os.listdir(root)}"
@@ -131,17 +151,30 @@ def main():
         assert entry["Icon"] == app and entry["Exec"].split()[0] == "tumblex", entry
         meta = ET.parse(f"{usr}/share/metainfo/{app}.metainfo.xml").getroot()
         assert meta.findtext("id") == app and meta.findtext("launchable") == f"{app}.desktop"
-        version = subprocess.run([f"{usr}/bin/tumblex", "--version"], capture_output=True,
+        version = subprocess.run([program, "--version"], capture_output=True,
                                  text=True, check=True).stdout.split()[-1]
         releases = [r.get("version") for r in meta.iter("release")]
         assert releases[:1] == [version], f"metadata releases {releases}, program {version}"
+
+        # The screenshots: named under the home page, installed, of the size they claim.
+        images = list(meta.iter("image"))
+        assert len(images) == 3, f"{len(images)} screenshots"
+        for image in images:
+            url = image.text
+            assert url.startswith(args.homepage + "/screenshots/"), url
+            name = f"share/doc/tumblex/screenshots/{url.rsplit('/', 1)[1]}"
+            assert name in have, f"{url} is not installed as {name}"
+            with open(f"{usr}/{name}", "rb") as f:
+                head = f.read(24)
+            size = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+            assert size == (int(image.get("width")), int(image.get("height"))), (url, size)
 
         expected = ringed_ship()
         for size in SIZES:
             grid = icon_grid(f"{usr}/share/icons/hicolor/{size}x{size}/apps/{app}.png", size)
             assert grid == expected, f"{size} px icon:\n" + "\n".join(grid)
 
-        man = subprocess.run(["man", "--warnings", "-l", f"{usr}/share/man/man6/tumblex.6"],
+        man = subprocess.run(["man", "--warnings", "-l", f"{usr}/share/man/man6/tumblex.6.gz"],
                              capture_output=True, text=True,
                              env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
         assert man.returncode == 0 and not man.stderr.strip(), f"man: {man.stderr}"
@@ -153,7 +186,7 @@ def main():
             with open(f"{usr}/share/doc/tumblex/examples/{name}.keys", "rb") as a, \
                  open(f"{args.golden}/{name}.keys", "rb") as b:
                 assert a.read() == b.read(), f"examples/{name}.keys differs from the golden script"
-        run = subprocess.run([f"{usr}/bin/tumblex", "--headless", "--keys",
+        run = subprocess.run([program, "--headless", "--keys",
                               f"{usr}/share/doc/tumblex/examples/win.keys", "--trace", "-"],
                              capture_output=True, check=True)
         with open(f"{args.golden}/win.trace.jsonl", "rb") as f:

@@ -5,6 +5,7 @@ have the streams and the length they should; a refused export leaves what was th
 import json
 import signal
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -197,6 +198,23 @@ class VideoFiles(program.InOwnFolder):
         r = run('--headless', '--keys', keys, '--video', kept)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(probe(kept)['format']['format_name'].split(',')[0], 'mov')
+
+    def test_without_the_video_module_it_names_the_package(self):
+        if not os.path.exists(os.path.join(os.path.dirname(program.EXE), 'tumblex-video.so')):
+            self.skipTest('video export linked into the program')
+        # The program alone, as the base package installs it.
+        os.mkdir(self.path('bin'))
+        alone = self.path('bin/tumblex')
+        shutil.copy(program.EXE, alone)
+        kept = self.write('kept.mp4', b'a player\'s video')
+        r = subprocess.run([alone, '--headless', '--keys', os.path.join(GOLDEN, 'quit.keys'),
+                            '--video', kept], capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr, 'tumblex: --video needs the video export, which is not '
+                         'installed: install the package tumblex-video\n')
+        with open(kept, 'rb') as f:
+            self.assertEqual(f.read(), b'a player\'s video')
+        self.assertEqual(sorted(os.listdir(self.dir)), ['bin', 'kept.mp4'])
 
     def test_a_stopped_export_leaves_the_file_and_no_other(self):
         kept = self.path('kept.mp4')

@@ -297,11 +297,12 @@ test('opening a link replays its session in real time, to the headless trace, an
   const keysFile = path.join(out, 'link.keys');
   execFileSync(tumblex, ['--headless', '--keys', path.join(golden, 'quit.keys'), '--stamp', keysFile]);
   const expected = headless(keysFile, path.join(out, 'link-headless-trace.jsonl'), path.join(out, 'link-shots'));
-  const link = execFileSync(tumblex, ['link', keysFile], {encoding: 'utf8'}).trim();
+  const page = `http://127.0.0.1:${server.address().port}/index.html?trace`;
+  const link = execFileSync(tumblex, ['link', '--page', page, keysFile], {encoding: 'utf8'}).trim();
   const viewer = await context.newPage();
   viewer.on('pageerror', (error) => problems.push('link page: ' + error.message));
   try {
-    await viewer.goto(`http://127.0.0.1:${server.address().port}/index.html?trace${link}`);
+    await viewer.goto(link);
     await viewer.waitForFunction(() => tumblexPage.wait === 'title');
     assert.equal(await viewer.textContent('#gate-text'), 'Click or press a key to watch the shared game');
     // The press that lets the page play sound starts the replay.
@@ -348,6 +349,14 @@ test('seeking in a watched replay lands on the picture the headless run shows at
   await watched((n) => tumblexPage.sessions > n && tumblexPage.watch && tumblexPage.watch.frame >= 100,
                 sessions);
   assert.equal(await page.isVisible('#watch'), true);
+  // The page's pause holds a replay too, on its own clock.
+  await page.keyboard.press('Pause');
+  await watched(() => tumblexPage.paused && tumblexPage.watch.paused);
+  const heldAt = (await state('watch')).frame;
+  await pause(600);
+  assert.equal((await state('watch')).frame, heldAt);
+  await page.keyboard.press('Pause');
+  await watched((f) => !tumblexPage.paused && !tumblexPage.watch.paused && tumblexPage.watch.frame > f, heldAt);
   await page.click('#watch-faster');
   await page.click('#watch-faster');
   await watched(() => tumblexPage.watch.text.includes('4x') && tumblexPage.watch.frame >= 400);
@@ -427,7 +436,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   await page.keyboard.press('KeyM');
   await page.keyboard.up('Alt');
   await page.keyboard.press('End');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'open');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'help-button');
   await page.keyboard.press('Escape'); // back to the game, using nothing
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   await pause(300);
@@ -516,6 +525,114 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     assert.equal(trace, headless(keysFile, path.join(out, 'phone-headless.jsonl'), path.join(out, 'phone-shots')));
   } finally {
     await browser.close();
+  }
+});
+
+test('a pause by key, by blur, by the page hidden and under the help holds the game; its recording replays to its trace', async () => {
+  const p = await context.newPage();
+  p.on('pageerror', (error) => problems.push('pause page: ' + error.message));
+  try {
+    await p.goto(`http://127.0.0.1:${server.address().port}/index.html?trace`);
+    const wait = (w) => p.waitForFunction((x) => tumblexPage.wait === x, w, {timeout: 15000});
+    const trace = () => p.evaluate(() => tumblexPage.trace());
+    const frameTicks = (text) => [...text.matchAll(/"ev":"frame","n":\d+,"tick":(\d+)/g)].map((m) => Number(m[1]));
+    await wait('title');
+    await p.keyboard.press('F9'); // on the start overlay a key like any other: it lifts it
+    await p.waitForSelector('#gate', {state: 'hidden'});
+    await p.keyboard.press('Space');
+    await wait('instructions');
+    await p.keyboard.press('Space');
+    await p.waitForFunction(() => tumblexPage.trace().split('"ev":"frame"').length > 10);
+
+    // Held for over a second: no frame, no tick, no press of the keys meanwhile.
+    const paused = async (how, resume) => {
+      const pauses = await p.evaluate(() => tumblexPage.pauses);
+      await how();
+      await p.waitForFunction((n) => tumblexPage.paused && tumblexPage.pauses > n, pauses);
+      assert.equal(await p.isVisible('#paused'), true);
+      assert.equal(await p.textContent('#paused-text'), 'Paused — press Pause to go on');
+      const held = await trace();
+      const recording = await p.evaluate(() => tumblexPage.recording());
+      await p.keyboard.press('Space');
+      await p.keyboard.press('ArrowLeft');
+      await pause(1200);
+      assert.equal(await trace(), held, 'the game ran while paused');
+      assert.equal(await p.evaluate(() => tumblexPage.recording()), recording, 'a press reached the recording');
+      const before = frameTicks(held).at(-1);
+      await resume();
+      await p.waitForFunction(() => !tumblexPage.paused);
+      assert.equal(await p.isVisible('#paused'), false);
+      await p.waitForFunction((n) => tumblexPage.trace().split('"ev":"frame"').length > n + 3,
+                              frameTicks(held).length);
+      const next = frameTicks(await trace()).find((t) => t > before);
+      assert.ok(next - before <= 2, `time went on by ${next - before} ticks over the pause`);
+    };
+    await paused(() => p.keyboard.press('Pause'), () => p.keyboard.press('Pause'));
+    await paused(() => p.evaluate(() => window.dispatchEvent(new Event('blur'))), () => p.click('#paused'));
+    await paused(async () => {
+      await p.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await p.evaluate(() => {
+        delete document.visibilityState;
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+    }, () => p.keyboard.press('F9'));
+    // The help pauses while it shows, keeps every key, and has the setting.
+    const picture = () => p.evaluate(() => document.getElementById('screen').toDataURL());
+    const shown = await picture();
+    const held = await trace();
+    await p.keyboard.press('Shift+Slash'); // ?
+    await p.waitForFunction(() => tumblexPage.helpShown() && tumblexPage.paused);
+    assert.match(await p.textContent('#help'), /Pause or F9.*F11.*Alt\+M.*Watching a replay/s);
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'help-close');
+    await p.keyboard.press('KeyA');
+    await p.keyboard.press('ArrowLeft');
+    await p.keyboard.press('Pause'); // the help's: the pause stays
+    for (let i = 0; i < 6; ++i) {
+      await p.keyboard.press('Tab');
+      assert.equal(await p.evaluate(() => document.getElementById('help').contains(document.activeElement)), true,
+                   'Tab left the help');
+    }
+    await p.click('#pause-away'); // off: leaving the page no longer pauses it
+    assert.equal(await p.evaluate(() => localStorage.getItem('tumblex.pauseWhenAway')), '0');
+    await pause(600);
+    assert.equal(await trace(), held, 'the game ran under the help');
+    assert.equal(await picture(), shown, 'the help touched the picture');
+    await p.keyboard.press('Escape');
+    await p.waitForFunction(() => !tumblexPage.helpShown() && !tumblexPage.paused);
+    await p.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await pause(200);
+    assert.equal(await p.evaluate(() => tumblexPage.paused), false);
+    await p.evaluate(() => tumblexPage.setPauseWhenAway(true));
+    // Paused before, the game stays paused when the help closes.
+    await p.keyboard.press('Pause');
+    await p.keyboard.press('F1');
+    await p.waitForFunction(() => tumblexPage.helpShown());
+    await p.keyboard.press('F1');
+    await p.waitForFunction(() => !tumblexPage.helpShown());
+    assert.equal(await p.evaluate(() => tumblexPage.paused), true);
+    await p.keyboard.press('Pause');
+
+    await p.keyboard.press('Escape');
+    await wait('credits');
+    await p.keyboard.press('Pause'); // paused at the credits too, and resumed
+    await p.waitForFunction(() => tumblexPage.paused);
+    await p.keyboard.press('Pause');
+    await p.waitForFunction(() => !tumblexPage.paused);
+    await p.keyboard.press('Shift');
+    await p.waitForFunction(() => tumblexPage.state === 'ended', null, {timeout: 15000});
+    const recording = await p.evaluate(() => tumblexPage.recording());
+    const keysFile = path.join(out, 'paused.keys');
+    fs.writeFileSync(keysFile, recording);
+    const events = recording.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' ')[1]);
+    assert.deepEqual(events, ['space', 'space', 'esc', 'shift']);
+    const live = await trace();
+    fs.writeFileSync(path.join(out, 'paused-trace.jsonl'), live);
+    assert.equal(live, headless(keysFile, path.join(out, 'paused-headless.jsonl'), path.join(out, 'paused-shots')));
+  } finally {
+    await p.close();
   }
 });
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows build under Wine, against the Linux build:
 
-    wine_test.py --linux build/tumblex --zip build-windows/tumblex-V-windows-x64.zip [CASE...]
+    wine_test.py --linux build/tumblex --zip build-windows/tumblex-V-windows-x64.zip
+                 [--installer build-windows/tumblex-V-windows-x64-setup.exe] [CASE...]
 
 headless    every golden key script replayed by tumblex.exe --headless writes
             the very same bytes of trace, pictures, WAV and stamped recording
@@ -14,6 +15,13 @@ window      under Xvfb the window opens and shows the title screen: the
 record      a session typed into the window under Wine (--record) replays
             headless on Linux to the trace the window wrote: one ended by
             its keys, one by the console's Ctrl+C in the middle of play
+message     started on a console of its own (as from Explorer), an error
+            is shown in a message box, which holds the program until closed
+installer   (with --installer) the installer run silently (/S) puts the zip's
+            files, a Start-menu shortcut, an Apps & features entry and the
+            .keys association in place for this user; the installed program
+            replays every golden script to the Linux build's trace; the
+            silent uninstaller leaves no file, shortcut or registry entry
 
 The exe is the one in the zip. Wine runs in a prefix of its own, made anew.
 Needs wine64, and for window and record Xvfb and xdotool.
@@ -52,8 +60,13 @@ class Wine:
         # No prompts to install .NET or a browser engine into the new prefix.
         # Its server's socket in the work folder too, which goes when the test ends.
         os.mkdir(os.path.join(work, 'tmp'))
+        # Nor may Wine copy the installer's shortcut and file association into this
+        # machine's own menus (winemenubuilder): its folders for them are the test's.
         self.env = dict(os.environ, WINEPREFIX=os.path.join(work, 'wineprefix'), WINEDEBUG='-all',
-                        WINEDLLOVERRIDES='mscoree,mshtml=', TMPDIR=os.path.join(work, 'tmp'))
+                        WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
+                        TMPDIR=os.path.join(work, 'tmp'),
+                        XDG_DATA_HOME=os.path.join(work, 'xdg-data'),
+                        XDG_CONFIG_HOME=os.path.join(work, 'xdg-config'))
         self.env.pop('DISPLAY', None)
 
     def args(self, *args):
@@ -62,6 +75,23 @@ class Wine:
     def run(self, *args, cwd=None, timeout=300):
         return subprocess.run(self.args(*args), cwd=cwd, env=self.env, capture_output=True,
                               text=True, timeout=timeout)
+
+    def run_program(self, program, *args, timeout=300):
+        """Another Windows program, or one of Wine's own (cmd, reg, winepath)."""
+        return subprocess.run([self.command, program, *args], env=self.env, capture_output=True,
+                              text=True, timeout=timeout)
+
+    def wait(self):
+        """Until every program in the prefix has ended and the registry is saved."""
+        server = os.path.join(os.path.dirname(self.command), 'wineserver')
+        if not os.path.exists(server):
+            server = shutil.which('wineserver') or 'wineserver'
+        subprocess.run([server, '-w'], env=self.env, capture_output=True, timeout=120)
+
+    def unix_path(self, windows_path):
+        """A folder named by a variable of Windows' (%LOCALAPPDATA%) as a path here."""
+        said = self.run_program('cmd', '/c', 'echo', windows_path).stdout.strip().strip('"')
+        return self.run_program('winepath', '-u', said).stdout.strip()
 
     def stop(self):
         server = os.path.join(os.path.dirname(self.command), 'wineserver')
@@ -113,6 +143,15 @@ WINDOWS_SIDE = 'windows \u0436\u20ac\u00e9'
 
 
 def case_headless(linux, wine, work):
+    # This build's help: its own settings file, and no --video, which it has not.
+    help_text = wine.run('--help').stdout
+    expect('%APPDATA%\\tumblex\\tumblex.ini' in help_text and '--video' not in help_text,
+           'tumblex.exe --help names the settings file or --video wrongly:\n' + help_text)
+    refused = wine.run('--headless', '--keys', os.path.join(GOLDEN, 'quit.keys'), '--video',
+                       os.path.join(work, 'quit.mp4'))
+    expect(refused.returncode == 2 and 'no video export' in refused.stderr,
+           '--video: status %d: %s' % (refused.returncode, refused.stderr))
+    print('  --help names %APPDATA%\\tumblex\\tumblex.ini and no --video, which is refused')
     runs = golden_runs()
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         jobs = []
@@ -298,19 +337,147 @@ def case_record(linux, wine, work):
         recorded_session(linux, wine, work, stop)
 
 
-CASES = {'headless': case_headless, 'window': case_window, 'record': case_record}
+def case_message(linux, wine, work):
+    """Started with a console of its own, as a double-click starts it, the program
+    shows its error in a message box before that console closes: a settings line
+    it cannot use holds it at the box until the box is closed, then it ends with
+    status 2. (Every other case reads its errors from a pipe, where none shows.)"""
+    bad = os.path.join(work, 'bad.ini')
+    with open(bad, 'w') as f:
+        f.write('scale = 99\n')
+    with ds.VirtualDisplay() as display:
+        env = dict(wine.env, DISPLAY=display.name)
+        # `start /wait` runs it on a new console, its own alone.
+        proc = subprocess.Popen([wine.command, 'start', '/wait', '/unix', wine.exe, '--config',
+                                 'Z:' + bad.replace('/', '\\')], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        box = None
+        for _ in range(300):
+            found = subprocess.run(['xdotool', 'search', '--name', '^Tumblex Orbix$'], env=env,
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                box = found[0]
+                break
+            expect(proc.poll() is None, 'the program ended (status %s) with no message box'
+                   % proc.returncode)
+            time.sleep(0.1)
+        expect(box, 'no message box within 30 s')
+        time.sleep(1)
+        expect(proc.poll() is None, 'the program did not wait for its message box')
+        subprocess.run(['xdotool', 'key', '--window', box, 'Return'], env=env,
+                       capture_output=True, timeout=30)
+        status = proc.wait(timeout=60)
+    expect(status == 2, 'after the message box: status %d, not 2' % status)
+    print('  a bad settings line, started on a console of its own: a message box, then status 2')
+
+
+UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TumblexOrbix'
+
+
+def registry_lines(wine):
+    """The prefix's registry lines that name the game, saved."""
+    wine.wait()
+    found = []
+    for name in ('user.reg', 'system.reg', 'userdef.reg'):
+        path = os.path.join(wine.env['WINEPREFIX'], name)
+        if os.path.exists(path):
+            with open(path, encoding='utf-8', errors='replace') as f:
+                found += ['%s: %s' % (name, l.strip()) for l in f if 'tumblex' in l.lower()]
+    return found
+
+
+def reg_value(wine, key, name=None):
+    args = ['query', key] + (['/v', name] if name else ['/ve'])
+    out = wine.run_program('reg', *args).stdout
+    for line in out.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3 and parts[1].startswith('REG_'):
+            return parts[2]
+    return None
+
+
+def case_installer(linux, wine, work, installer):
+    """The installer, silent (/S): the program and its files for this user, the
+    Start-menu shortcut, the Apps & features entry, the .keys association; the
+    installed program replays every golden script to the Linux build's trace;
+    the silent uninstaller takes all of it away, files and registry alike."""
+    expect(not registry_lines(wine), 'the registry names the game before installing')
+    programs = wine.unix_path('%LOCALAPPDATA%\\Programs')
+    menu = wine.unix_path('%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs')
+    expect(programs and menu, 'no %LOCALAPPDATA% or Start menu in the prefix')
+    home = os.path.join(programs, 'Tumblex Orbix')
+    shortcut = os.path.join(menu, 'Tumblex Orbix.lnk')
+    result = wine.run_program(installer, '/S')
+    wine.wait()
+    expect(result.returncode == 0, 'installer /S: status %d: %s' % (result.returncode, result.stderr))
+    installed = sorted(os.path.relpath(os.path.join(d, f), home)
+                       for d, _, files in os.walk(home) for f in files)
+    with zipfile.ZipFile(wine.zip) as z:
+        zipped = sorted(n.split('/', 1)[1] for n in z.namelist() if not n.endswith('/'))
+    expect(installed == sorted(zipped + ['uninstall.exe']),
+           'installed %s, the zip has %s' % (installed, zipped))
+    expect(filecmp.cmp(os.path.join(home, 'tumblex.exe'), wine.exe, shallow=False),
+           'the installed tumblex.exe is not the zip\'s')
+    expect(os.path.exists(shortcut), 'no Start-menu shortcut %s' % shortcut)
+    print('  installed for this user: %d files, a Start-menu shortcut' % len(installed))
+
+    version = wine.run('--version').stdout.split()[-1]
+    expect(reg_value(wine, UNINSTALL_KEY, 'DisplayVersion') == version,
+           'Apps & features: DisplayVersion %s, not %s'
+           % (reg_value(wine, UNINSTALL_KEY, 'DisplayVersion'), version))
+    uninstaller = reg_value(wine, UNINSTALL_KEY, 'UninstallString') or ''
+    expect(uninstaller.strip('"').lower().endswith('uninstall.exe'),
+           'Apps & features: UninstallString %r' % uninstaller)
+    progid = reg_value(wine, r'HKCU\Software\Classes\.keys')
+    command = reg_value(wine, r'HKCU\Software\Classes\%s\shell\open\command' % progid) or ''
+    expect(progid and 'tumblex.exe" --replay "%1"' in command,
+           '.keys opens with %r (%s)' % (command, progid))
+    print('  Apps & features: %s %s; .keys opens with %s'
+          % (reg_value(wine, UNINSTALL_KEY, 'DisplayName'), version, command))
+
+    exe = os.path.join(home, 'tumblex.exe')
+    runs = golden_runs()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        linux_traces = list(pool.map(
+            lambda r: subprocess.run([linux, '--headless', '--keys', r[1], '--trace', '-'],
+                                     capture_output=True, timeout=300).stdout, runs))
+        wine_traces = list(pool.map(
+            lambda r: subprocess.run([wine.command, exe, '--headless', '--keys', r[1], '--trace',
+                                      '-'], env=wine.env, capture_output=True, timeout=300).stdout,
+            runs))
+    for (name, _, _), a, b in zip(runs, linux_traces, wine_traces):
+        expect(a and a == b, '%s: the installed program\'s trace differs from Linux\'s' % name)
+    print('  the installed program replays the %d golden scripts to the Linux traces' % len(runs))
+
+    result = wine.run_program(os.path.join(home, 'uninstall.exe'), '/S')
+    expect(result.returncode == 0, 'uninstall /S: status %d' % result.returncode)
+    left = registry_lines(wine)  # waits for the uninstaller's copy that does the work
+    expect(not os.path.exists(home), 'left after uninstalling: %s'
+           % [os.path.join(d, f) for d, _, fs in os.walk(home) for f in fs] or home)
+    expect(not os.path.exists(shortcut), 'the Start-menu shortcut is left')
+    expect(not left, 'registry entries left after uninstalling:\n' + '\n'.join(left))
+    expect(wine.run_program('reg', 'query', r'HKCU\Software\Classes\.keys').returncode != 0,
+           'the .keys key is left after uninstalling')
+    print('  uninstalled: no file, shortcut or registry entry of it left')
+
+
+CASES = {'headless': case_headless, 'window': case_window, 'record': case_record,
+         'message': case_message, 'installer': case_installer}
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--linux', required=True, help='the Linux build of tumblex')
     parser.add_argument('--zip', required=True, help='the Windows zip')
+    parser.add_argument('--installer', help='the Windows installer (its case runs only then)')
     parser.add_argument('cases', nargs='*', metavar='CASE', help=' '.join(CASES))
     args = parser.parse_args()
     for name in args.cases:
         if name not in CASES:
             parser.error('no case %s (there are: %s)' % (name, ' '.join(CASES)))
-    args.cases = args.cases or list(CASES)
+    args.cases = args.cases or [c for c in CASES if c != 'installer' or args.installer]
+    if 'installer' in args.cases and not args.installer:
+        parser.error('the installer case needs --installer')
     linux = os.path.abspath(args.linux)
     failed = 0
     with tempfile.TemporaryDirectory() as work:
@@ -318,6 +485,7 @@ def main():
             z.extractall(work)
             exe = os.path.join(work, next(n for n in z.namelist() if n.endswith('/tumblex.exe')))
         wine = Wine(exe, work)
+        wine.zip = args.zip
         started = time.monotonic()
         first = wine.run('--version')
         expect(first.returncode == 0, 'tumblex.exe --version: status %d: %s'
@@ -330,7 +498,10 @@ def main():
                 case_work = os.path.join(work, name)
                 os.mkdir(case_work)
                 try:
-                    CASES[name](linux, wine, case_work)
+                    if name == 'installer':
+                        case_installer(linux, wine, case_work, os.path.abspath(args.installer))
+                    else:
+                        CASES[name](linux, wine, case_work)
                     print('%s: passed (%.1f s)' % (name, time.monotonic() - started))
                 except Failed as e:
                     failed += 1

@@ -18,6 +18,29 @@ Modifiers modifiers_of(Uint16 mod) {
   return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
 }
 
+// The panels, lines of at most 36 characters (the width of the picture, in its font).
+std::vector<std::string> pause_panel() {
+  return {"Paused", "", "Pause, F9 or a click: go on", "F1: the keys"};
+}
+
+std::vector<std::string> help_panel(const std::vector<KeyHelp>& help) {
+  std::vector<std::string> lines{"Keys", ""};
+  std::size_t width = 0;
+  for (const KeyHelp& line : help) width = std::max(width, line.keys.size());
+  for (const KeyHelp& line : help) {
+    if (line.keys.empty() && line.what.empty()) {
+      lines.emplace_back();
+      continue;
+    }
+    std::string text = line.keys;
+    text.resize(width + 2, ' ');
+    lines.push_back(text + line.what);
+  }
+  lines.emplace_back();
+  lines.emplace_back("F1 or Esc: back");
+  return lines;
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopParts& parts, device::Time start, double real_start)
@@ -41,9 +64,8 @@ void DesktopHost::keys_delivered() {
   if (parts_.log != nullptr) parts_.log->event("deliver");
 }
 
-void DesktopHost::wait_begins(const device::Machine& machine, std::string_view what) {
+void DesktopHost::wait_begins(const device::Machine& /*machine*/, std::string_view what) {
   if (parts_.log != nullptr) parts_.log->event("wait", what);
-  if (parts_.shots != nullptr) parts_.shots->wait_begins(machine.display(), what);
   if (parts_.trace != nullptr) parts_.trace->flush();
   ++waits_;
   if (parts_.capture_dir.empty()) return;
@@ -53,13 +75,72 @@ void DesktopHost::wait_begins(const device::Machine& machine, std::string_view w
   capture_name_ = parts_.capture_dir + name;
 }
 
-void DesktopHost::frame_ends(const device::Machine& machine, int frame) {
+void DesktopHost::frame_ends(const device::Machine& /*machine*/, int frame) {
   if (parts_.log != nullptr) parts_.log->event("frame", frame);
-  if (parts_.shots != nullptr) parts_.shots->frame_ends(machine.display(), frame);
 }
 
 void DesktopHost::sound(const device::SoundPart& part) {
   parts_.speaker.add(part);
+}
+
+void DesktopHost::redraw() {
+  redraw_ = false;
+  if (!parts_.window.draw()) return;
+  if (!capture_name_.empty()) capture();
+  parts_.window.present();
+}
+
+void DesktopHost::show(Shown shown) {
+  if (shown == shown_) return;
+  const bool paused = shown != Shown::nothing;
+  shown_ = shown;
+  if (paused && !core_.host_paused()) {
+    parts_.speaker.hold(true);
+    core_.set_host_paused(true);
+    // What was held down stays with the desktop: no repeat of it when going on.
+    router_.focus_lost();
+  } else if (!paused && core_.host_paused()) {
+    // The timeline moves on by the pause (paced) before the speaker goes on.
+    core_.set_host_paused(false);
+    parts_.speaker.hold(false);
+  }
+  if (parts_.log != nullptr)
+    parts_.log->event("pause", shown == Shown::help ? "help" : paused ? "on" : "off");
+  parts_.window.set_overlay(shown == Shown::help    ? help_panel(parts_.help)
+                            : shown == Shown::pause ? pause_panel()
+                                                    : std::vector<std::string>{});
+  if (paused && !parts_.capture_dir.empty())
+    capture_name_ = parts_.capture_dir + (shown == Shown::help ? "/help-" : "/paused-") +
+                    std::to_string(++pauses_) + ".bmp";
+  redraw_ = true;
+  show_title();
+}
+
+void DesktopHost::pause_if_away() {
+  look_at_window_ = false;
+  const Uint32 flags = SDL_GetWindowFlags(parts_.window.sdl_window());
+  const bool away = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
+                    (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
+  // Coming back does not go on by itself.
+  if (away && parts_.pause_on_focus_loss && shown_ == Shown::nothing) show(Shown::pause);
+}
+
+void DesktopHost::toggle_help() {
+  if (shown_ == Shown::help) {
+    show(paused_under_help_ ? Shown::pause : Shown::nothing);
+    return;
+  }
+  paused_under_help_ = shown_ == Shown::pause;
+  show(Shown::help);
+}
+
+void DesktopHost::show_title() {
+  std::string title = parts_.watch != nullptr ? "replay " + readout_ : "";
+  const char* pause = shown_ == Shown::help    ? "keys: F1 or Esc goes back"
+                      : shown_ == Shown::pause ? "paused: Pause, F9 or a click goes on"
+                                               : nullptr;
+  if (pause != nullptr) title += (title.empty() ? "" : " - ") + std::string(pause);
+  parts_.window.set_title(title);
 }
 
 void DesktopHost::present(const device::Machine& machine, bool changed) {
@@ -72,6 +153,16 @@ void DesktopHost::present(const device::Machine& machine, bool changed) {
 }
 
 void DesktopHost::capture() {
+  // Where the host's panel covers the picture, for a test to leave out.
+  if (const Rect r = parts_.window.overlay_rect(); parts_.log != nullptr && r.w > 0) {
+    char where[64];
+    std::snprintf(where, sizeof where, "%d %d %d %d", r.x, r.y, r.w, r.h);
+    parts_.log->event("overlay", where);
+  }
+  save_capture();
+}
+
+void DesktopHost::save_capture() {
   int w = 0, h = 0;
   const std::string path = std::move(capture_name_);
   capture_name_.clear();
@@ -129,13 +220,11 @@ void DesktopHost::handle_events() {
     SDL_Event event;
     while (!core_.wait_ended() && SDL_PollEvent(&event) != 0) handle(event);
   }
+  if (look_at_window_) pause_if_away();
   if (!core_.wait_ended())
     router_.repeat_due(real_seconds(), modifiers_of(SDL_GetModState()), *this);
   if (quit_ || stop_signalled()) throw device::Halt{0, nullptr};
-  if (redraw_) {
-    redraw_ = false;
-    if (parts_.window.draw()) parts_.window.present();
-  }
+  if (redraw_) redraw();
   show_readout();
 }
 
@@ -150,7 +239,7 @@ void DesktopHost::show_readout() {
   std::string readout = parts_.watch->readout();
   if (readout == readout_) return;
   readout_ = std::move(readout);
-  parts_.window.set_title("replay " + readout_);
+  show_title();
 }
 
 void DesktopHost::handle(const SDL_Event& event) {
@@ -173,7 +262,12 @@ void DesktopHost::handle(const SDL_Event& event) {
           quit_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
           router_.focus_lost();
+          // Looked at once the events that came are handled: a window made anew
+          // (an OpenGL renderer's) is hidden and shown again at once.
+          look_at_window_ = true;
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -186,6 +280,10 @@ void DesktopHost::handle(const SDL_Event& event) {
         default:
           break;
       }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // A click on the window goes on; the game has no mouse.
+      if (shown_ != Shown::nothing) show(Shown::nothing);
       break;
     case SDL_RENDER_TARGETS_RESET:
       parts_.window.targets_lost();
@@ -203,7 +301,18 @@ void DesktopHost::handle(const SDL_Event& event) {
 
 void DesktopHost::game_press(const device::KeyPress& press) {
   if (parts_.log != nullptr) parts_.log->event("key");
+  if (shown_ != Shown::nothing) {
+    // Paused, keys are the host's: Esc takes the keys away, the rest do nothing.
+    if (shown_ == Shown::help && press.kind == device::KeyPress::Kind::character &&
+        press.code == device::kEsc)
+      toggle_help();
+    return;
+  }
   if (parts_.watch != nullptr) {
+    if (ends_watching(press)) {
+      quit_ = true;
+      return;
+    }
     if (const auto command = watch_command_of(press))
       parts_.watch->command(*command, real_seconds());
     return;
@@ -211,16 +320,22 @@ void DesktopHost::game_press(const device::KeyPress& press) {
   core_.key_pressed(press, real_seconds());
 }
 
-void DesktopHost::host_key(HostKey key) {
-  switch (key) {
-    case HostKey::toggle_fullscreen:
+void DesktopHost::host_command(HostCommand command) {
+  switch (command) {
+    case HostCommand::fullscreen:
       parts_.window.toggle_fullscreen();
       break;
-    case HostKey::screenshot:
+    case HostCommand::screenshot:
       if (core_.machine() != nullptr) save_screenshot(core_.machine()->display().pixels());
       break;
-    case HostKey::quit:
+    case HostCommand::quit:
       quit_ = true;
+      break;
+    case HostCommand::pause:
+      show(shown_ == Shown::nothing ? Shown::pause : Shown::nothing);
+      break;
+    case HostCommand::help:
+      toggle_help();
       break;
   }
 }

@@ -9,7 +9,6 @@
 #include "device/machine.hpp"
 #include "host/common/files/trace_file.hpp"
 #include "host/common/keys/key_source.hpp"
-#include "host/common/pictures/shots.hpp"
 #include "host/common/realtime/real_time_host.hpp"
 #include "host/common/realtime/watch_clock.hpp"
 #include "host/desktop/display_wait.hpp"
@@ -26,7 +25,6 @@ struct DesktopParts {
   Window& window;
   SpeakerOutput& speaker;
   KeySource& keys;  // the player's (live) or a key script's (a replay)
-  Shots* shots = nullptr;
   TimingLog* log = nullptr;
   // Hidden, for tests: a BMP of the window at every wait, NNNN-what.bmp.
   std::string capture_dir;
@@ -37,11 +35,19 @@ struct DesktopParts {
   // A replay being watched: the player's keys control it (watch_keys.hpp) and
   // the window's title shows where it stands.
   WatchClock* watch = nullptr;
+  // The host pauses when the window loses the keyboard or is minimised.
+  bool pause_on_focus_loss = true;
+  // The keys F1 lists (key_help in the app: the game's, the host's, the viewer's).
+  std::vector<KeyHelp> help{};
 };
 
 // Plays the machine in a window in real time, through the real-time host: the
 // window gives its events (sleeping on them, never spinning), its picture and the
 // speaker. Closing the window, Ctrl+C and SIGINT/SIGTERM/SIGHUP end the run (Halt 0).
+// Pause and F9 (or a pad's Guide button) pause the host and go on, as a click on
+// the window does; F1 shows the keys, pausing while they show; the window losing
+// the keyboard or minimised pauses it too. Paused, the game gets no keys, the
+// speaker is held and the window shows a panel of its own over the picture.
 class DesktopHost final : private RealTimePlatform, private KeySink {
  public:
   DesktopHost(const DesktopParts& parts, device::Time start, double real_start);
@@ -71,12 +77,23 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   void paced(const RealTimePacer& pacer) override;
   void keys_delivered() override;
 
+  // What the window shows over the picture, the host paused while it shows.
+  enum class Shown { nothing, pause, help };
+
   void capture();
+  void save_capture();
+  void redraw();
   void show_readout();
+  void show_title();
   void handle(const SDL_Event& event);
+  // Pauses the host with that panel over the picture, or goes on (nothing).
+  void show(Shown shown);
+  void toggle_help();
+  // The window lost the keyboard or was hidden: pauses if it is still away.
+  void pause_if_away();
 
   void game_press(const device::KeyPress& press) override;
-  void host_key(HostKey key) override;
+  void host_command(HostCommand command) override;
 
   DesktopParts parts_;
   RealTimeHost core_;
@@ -93,6 +110,11 @@ class DesktopHost final : private RealTimePlatform, private KeySink {
   double looked_at_ = -1.0e9;
   bool napped_ = true;  // a nap since the last look at the events
   std::uint64_t readout_revision_ = 0;
+  Shown shown_ = Shown::nothing;
+  bool paused_under_help_ = false;
+  bool look_at_window_ =
+      false;        // pause_if_away is due  // F1 came while paused: its end leaves the pause
+  int pauses_ = 0;  // for the captures' names
 };
 
 }  // namespace tumblex::host

@@ -1,12 +1,6 @@
 #include "host/desktop/gamepads.hpp"
 
 namespace tumblex::host {
-namespace {
-
-constexpr int kHidEscape = 41;
-constexpr int kHidSpace = 44;
-
-}  // namespace
 
 int key_of_button(int button) {
   switch (button) {
@@ -16,14 +10,19 @@ int key_of_button(int button) {
     case SDL_CONTROLLER_BUTTON_Y:
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return kHidSpace;
+      return hid("Space");
     case SDL_CONTROLLER_BUTTON_BACK:
-      return kHidEscape;
+      return hid("Escape");
     case SDL_CONTROLLER_BUTTON_START:
-      return kHidEnter;
+      return hid("Enter");
     default:
       return 0;
   }
+}
+
+std::optional<HostCommand> command_of_button(int button) {
+  if (button == SDL_CONTROLLER_BUTTON_GUIDE) return HostCommand::pause;
+  return std::nullopt;
 }
 
 Gamepads::~Gamepads() {
@@ -65,8 +64,13 @@ bool Gamepads::handle(const SDL_Event& event, Modifiers mods, double now, KeyRou
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const int slot = slot_of(event.cbutton.which);
+      if (slot < 0) return true;
+      if (const auto command = command_of_button(event.cbutton.button)) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) sink.host_command(*command);
+        return true;
+      }
       const int usage = key_of_button(event.cbutton.button);
-      if (slot < 0 || usage == 0) return true;
+      if (usage == 0) return true;
       const int id = button_id(slot, event.cbutton.button);
       if (event.type == SDL_CONTROLLERBUTTONDOWN)
         router.button_down(id, usage, mods, now, sink);

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 
 #include "host/desktop/key_router.hpp"
 
@@ -10,6 +11,8 @@ namespace tumblex::host {
 // The key a game controller's button stands for, as a HID usage id (0 for none):
 // every face and shoulder button is Space, Back is Esc, Start is Enter.
 int key_of_button(int button);
+// The host command a button stands for: the Guide button pauses and goes on.
+std::optional<HostCommand> command_of_button(int button);
 
 // The gamepads plugged in, as SDL's game controllers, opened as they come and
 // closed as they go: their buttons are keys to the router. (SdlSession starts

@@ -1,34 +1,14 @@
 #include "host/desktop/key_router.hpp"
 
 namespace tumblex::host {
-namespace {
-
-constexpr int kHidKeypadEnter = 88;
-constexpr int kHidAltLeft = 226;
-constexpr int kHidAltRight = 230;
-
-bool is_alt(int usage) {
-  return usage == kHidAltLeft || usage == kHidAltRight;
-}
-
-std::optional<HostKey> host_key_of(int usage, Modifiers mods) {
-  if (usage == kHidF11) return HostKey::toggle_fullscreen;
-  if (usage == kHidF12) return HostKey::screenshot;
-  if ((usage == kHidEnter || usage == kHidKeypadEnter) && mods.alt)
-    return HostKey::toggle_fullscreen;
-  if (usage == kHidC && mods.ctrl && !mods.alt) return HostKey::quit;
-  return std::nullopt;
-}
-
-}  // namespace
 
 void KeyRouter::key_down(int usage, Modifiers mods, double now, KeySink& sink) {
-  if (const auto key = host_key_of(usage, mods)) {
+  if (const HostKey* key = host_key_of(kWindowHostKeys, usage, mods)) {
     // The Alt of Alt+Enter was the host's, not the game's.
-    if (*key == HostKey::toggle_fullscreen && mods.alt) pending_alt_.reset();
+    if (key->held == Held::alt) pending_alt_.reset();
     flush_alt(sink);
     typematic_.release_all();
-    sink.host_key(*key);
+    sink.host_command(key->command);
     return;
   }
   flush_alt(sink);
@@ -37,7 +17,7 @@ void KeyRouter::key_down(int usage, Modifiers mods, double now, KeySink& sink) {
     typematic_.release_all();
     return;
   }
-  if (is_alt(usage))
+  if (is_alt_usage(usage))
     pending_alt_ = press;
   else
     sink.game_press(*press);
@@ -59,7 +39,7 @@ void KeyRouter::button_up(int button) {
 }
 
 void KeyRouter::key_up(int usage, KeySink& sink) {
-  if (is_alt(usage)) flush_alt(sink);
+  if (is_alt_usage(usage)) flush_alt(sink);
   typematic_.key_up(usage);
 }
 

@@ -2,24 +2,24 @@
 #include <optional>
 
 #include "device/key.hpp"
+#include "host/common/keys/host_commands.hpp"
 #include "host/common/keys/pc_keyboard.hpp"
 #include "host/common/keys/typematic.hpp"
 
 namespace tumblex::host {
 
-// Keys the desktop keeps for itself; they never reach the game.
-enum class HostKey { toggle_fullscreen, screenshot, quit };
-
 class KeySink {
  public:
   virtual ~KeySink() = default;
   virtual void game_press(const device::KeyPress& press) = 0;
-  virtual void host_key(HostKey key) = 0;
+  // A key the window keeps for itself (kWindowHostKeys): it never reaches the game.
+  virtual void host_command(HostCommand command) = 0;
 };
 
 // Turns the desktop's key-downs and key-ups (HID usage ids, real seconds) into
 // PC key presses and host keys:
-// - Alt+Enter and F11 toggle fullscreen, F12 takes a screenshot, Ctrl+C quits;
+// - the window's host keys (kWindowHostKeys: Pause and F9, F1, F11 and
+//   Alt+Enter, F12, Ctrl+C) go to the host;
 // - an Alt press reaches the game when Alt is released or another key goes down,
 //   so that the Alt of Alt+Enter never does;
 // - the key pressed last repeats while held, as a PC keyboard's typematic does:

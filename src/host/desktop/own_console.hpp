@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdio>
+#include <string>
 
 namespace tumblex::host {
 
@@ -10,6 +12,18 @@ namespace tumblex::host {
 void leave_own_console();
 #else
 inline void leave_own_console() {}
+#endif
+
+// Writes a message (one line, no newline) to standard error; on Windows, where
+// no one would read it there (the console is the program's own, which closes as
+// it ends, or it was left), shows it in a message box too. `error`: it stops the
+// program, else it goes on.
+#ifdef _WIN32
+void tell_player(const std::string& message, bool error = true);
+#else
+inline void tell_player(const std::string& message, bool = true) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+}
 #endif
 
 }  // namespace tumblex::host

@@ -84,7 +84,9 @@ void SpeakerOutput::close() {
   // The last block rendered still has to leave the device: one block more.
   const double want = std::min(static_cast<double>(sound_end_), present) +
                       2.0 * kBlock * device::kPeriodsPerSecond / SpeakerSynth::kSampleRate;
-  while (rendered_.load(std::memory_order_acquire) < want && real_seconds() - asked < kDrain)
+  // A held speaker has nothing more to sound.
+  while (!held_.load(std::memory_order_acquire) &&
+         rendered_.load(std::memory_order_acquire) < want && real_seconds() - asked < kDrain)
     SDL_Delay(2);
   SDL_PauseAudioDevice(device_, 1);
   SDL_CloseAudioDevice(device_);
@@ -102,6 +104,10 @@ void SpeakerOutput::render(std::int16_t* out, std::size_t count) {
   while (queue_.pop(part)) {
     synth_.add(part);
     sync_.part(part);
+  }
+  if (held_.load(std::memory_order_acquire)) {
+    std::fill(out, out + count, std::int16_t{0});
+    return;
   }
   const double timeline =
       timeline_offset_.load(std::memory_order_acquire) + real_seconds() * device::kPeriodsPerSecond;

@@ -34,6 +34,10 @@ class SpeakerOutput {
   void follow(double timeline_offset) {
     timeline_offset_.store(timeline_offset, std::memory_order_release);
   }
+  // Game thread: while held (the host's pause) the speaker is silent from its
+  // next block on and stands where it is; let go, it goes on from there, the
+  // timeline having been moved on by the pause (follow) first.
+  void hold(bool held) { held_.store(held, std::memory_order_release); }
   // Lets the speaker sound what the game has played up to its present (it runs a
   // latency, and any drift of the device, behind), for at most kDrain; then
   // silences it and lets the device go.
@@ -48,6 +52,7 @@ class SpeakerOutput {
   SoundPartQueue queue_;
   SpeakerSync sync_;
   std::atomic<double> timeline_offset_{0.0};
+  std::atomic<bool> held_{false};
   std::atomic<double> rendered_{0.0};  // the speaker's position after its last block
   device::Time sound_end_ = 0;         // game thread: the end of the last part handed over
 };

@@ -1,6 +1,7 @@
 #include "host/desktop/stop_signals.hpp"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace tumblex::host {
 namespace {
@@ -17,9 +18,13 @@ void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = &raise_stop_flag;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);  // a closed terminal: the same as SIGTERM
+  // SIGHUP, a closed terminal, is the same as SIGTERM. A signal the program was
+  // started with ignored (nohup) stays ignored.
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
   // A recording or trace whose reader has gone is a write that fails, with its
   // reason, not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);

@@ -45,6 +45,7 @@ Uint32 texture_format(const SDL_RendererInfo& info, Uint32 window_format) {
 }  // namespace
 
 Window::~Window() {
+  if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
   if (step_ != nullptr) SDL_DestroyTexture(step_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -167,6 +168,8 @@ bool Window::draw_surface() {
   // A draw without a new picture is the window asking to be shown again.
   if (!picture_new_) whole_ = true;
   picture_new_ = false;
+  if (overlay_gone_) all = true;
+  overlay_gone_ = false;
   const Rect& p = layout_.picture;
   if (p.w <= 0 || p.h <= 0) return false;
   if (p.x < 0 || p.y < 0 || p.x + p.w > drawable_w_ || p.y + p.h > drawable_h_) {
@@ -181,6 +184,7 @@ bool Window::draw_surface() {
                   cropped_.data() + static_cast<std::size_t>(y - p.y) * p.w + (x0 - p.x),
                   static_cast<std::size_t>(x1 - x0) * 4);
     whole_ = true;
+    draw_overlay_surface();
     return true;
   }
   auto* pixels = static_cast<std::uint8_t*>(surface_->pixels) +
@@ -188,11 +192,57 @@ bool Window::draw_surface() {
   const auto drawn =
       scaler_.draw(reinterpret_cast<std::uint32_t*>(pixels), surface_->pitch / 4, all);
   if (all) whole_ = true;
+  draw_overlay_surface();
   if (whole_) return true;
   for (const auto& band : drawn)
     bands_.push_back(
         {p.x + band.left, p.y + band.first, band.right - band.left, band.end - band.first});
   return true;
+}
+
+void Window::set_overlay(std::vector<std::string> lines) {
+  if (overlay_.shown() && lines.empty()) overlay_gone_ = true;
+  overlay_.set_lines(std::move(lines));
+}
+
+void Window::draw_overlay_surface() {
+  if (!overlay_.shown()) return;
+  overlay_.fit(layout_.picture);
+  const Rect& r = overlay_.rect();
+  const std::array<Uint32, 4> inks = {
+      SDL_MapRGB(surface_->format, 16, 24, 56), SDL_MapRGB(surface_->format, 170, 170, 170),
+      SDL_MapRGB(surface_->format, 255, 255, 255), SDL_MapRGB(surface_->format, 255, 255, 85)};
+  const auto& pixels = overlay_.pixels();
+  for (int y = std::max(0, r.y); y < std::min(drawable_h_, r.y + r.h); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+    const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y - r.y) * r.w;
+    for (int x = std::max(0, r.x); x < std::min(drawable_w_, r.x + r.w); ++x)
+      row[x] = inks[from[x - r.x]];
+  }
+  // Shown whole: it is drawn rarely (time stands still while it shows).
+  whole_ = true;
+}
+
+void Window::draw_overlay_texture() {
+  if (!overlay_.shown()) return;
+  overlay_.fit(layout_.picture);
+  const Rect& r = overlay_.rect();
+  if (r.w <= 0 || r.h <= 0) return;
+  if (overlay_texture_ == nullptr || overlay_texture_revision_ != overlay_.revision()) {
+    if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
+    overlay_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    if (overlay_texture_ == nullptr) return;
+    constexpr std::array<std::uint32_t, 4> inks = {0xFF101838, 0xFFAAAAAA, 0xFFFFFFFF, 0xFFFFFF55};
+    std::vector<std::uint32_t> argb(overlay_.pixels().size());
+    std::transform(overlay_.pixels().begin(), overlay_.pixels().end(), argb.begin(),
+                   [&](std::uint8_t ink) { return inks[ink]; });
+    SDL_UpdateTexture(overlay_texture_, nullptr, argb.data(), r.w * 4);
+    overlay_texture_revision_ = overlay_.revision();
+  }
+  const SDL_Rect dest{r.x, r.y, r.w, r.h};
+  SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &dest);
 }
 
 void Window::present() {
@@ -219,6 +269,16 @@ void Window::set_title(const std::string& detail) {
   if (window_ == nullptr) return;
   const std::string title = detail.empty() ? kTitle : std::string(kTitle) + " - " + detail;
   SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::set_icon(const std::vector<std::uint32_t>& argb, int size) {
+  if (window_ == nullptr || argb.size() != static_cast<std::size_t>(size) * size) return;
+  // SDL copies the pixels: the surface only lends them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(argb.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void Window::toggle_fullscreen() {
@@ -302,6 +362,7 @@ bool Window::draw() {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   const SDL_Rect dest{p.x, p.y, p.w, p.h};
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
+  draw_overlay_texture();
   return true;
 }
 
@@ -324,6 +385,8 @@ void Window::device_lost() {
     whole_ = true;
     return;
   }
+  if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
+  overlay_texture_ = nullptr;
   if (step_ != nullptr) SDL_DestroyTexture(step_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   step_ = nullptr;

@@ -9,6 +9,7 @@
 #include "device/display.hpp"
 #include "host/common/pictures/sharp_scaler.hpp"
 #include "host/common/pictures/viewport.hpp"
+#include "host/desktop/overlay_panel.hpp"
 
 namespace tumblex::host {
 
@@ -38,6 +39,13 @@ class Window {
   void toggle_fullscreen();
   // The window's title: the game's name, then `detail` when there is one.
   void set_title(const std::string& detail);
+  // The window's icon: `size` x `size` pixels, 0xAARRGGBB, row by row.
+  void set_icon(const std::vector<std::uint32_t>& argb, int size);
+  // The host's panel over the picture (OverlayPanel), from the next draw on;
+  // no lines, none. The game's picture under it is left as it is.
+  void set_overlay(std::vector<std::string> lines);
+  // Where the panel was last drawn, in the drawable's pixels (empty: none).
+  Rect overlay_rect() const { return overlay_.shown() ? overlay_.rect() : Rect{}; }
 
   // Takes a new picture (palette indices through the VGA palette).
   void upload(const device::Pixels& pixels);
@@ -60,6 +68,8 @@ class Window {
   bool use_surface();
   bool draw_surface();
   void map_colours(const SDL_PixelFormat* format);
+  void draw_overlay_surface();
+  void draw_overlay_texture();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -84,6 +94,11 @@ class Window {
   std::vector<std::uint32_t> cropped_;  // a picture larger than the window
   bool picture_new_ = true;             // a picture came since the last draw
   bool whole_ = true;                   // the whole surface goes to the screen at the next present
+
+  OverlayPanel overlay_;
+  bool overlay_gone_ = false;  // a panel was taken away: the picture under it is drawn again
+  SDL_Texture* overlay_texture_ = nullptr;
+  std::uint64_t overlay_texture_revision_ = 0;
 };
 
 }  // namespace tumblex::host

@@ -21,12 +21,16 @@ class WavFile {
   bool open(const std::string& path, std::uint64_t samples, std::string& error);
   // False once a write has failed (error() says why).
   bool write(std::span<const std::int16_t> samples);
+  // A write has failed (the header's, at open: not a refusal but a failed run).
+  bool failed() const { return file_.failed(); }
   std::string error() const { return file_.error(); }
   // Flushes and closes, still out of place (OutputFile::settle); false (with
   // `error`) if anything was lost or the samples are not the number promised.
   bool settle(std::string& error);
   // Settles and puts the file in place.
   bool close(std::string& error) { return settle(error) && file_.finish(error); }
+  // Drops it; an old file of that name stays.
+  void discard() { file_.discard(); }
 
  private:
   OutputFile file_{"the sound"};

@@ -5,6 +5,7 @@
 
 #include "device/display.hpp"
 #include "device/host.hpp"
+#include "host/common/pictures/picture_timeline.hpp"
 #include "host/common/pictures/sharp_scaler.hpp"
 #include "host/sound/sound_stream.hpp"
 #include "host/video/video_file.hpp"
@@ -13,15 +14,15 @@
 namespace tumblex::host {
 
 // Turns what the machine shows and plays into a video file: each new picture
-// from the virtual time it is first shown until the next one, and the sound
-// from the same synthesiser and rendering as the WAV file.
-class VideoExport {
+// from the virtual time it is first shown until the next one (PictureTimeline),
+// and the sound from the same synthesiser and rendering as the WAV file.
+class VideoExport final : private PictureSink {
  public:
   // `file` is open for w x h; origin: the virtual time of the video's start.
   VideoExport(VideoFile& file, int w, int h, device::Time origin);
 
   // The screen as shown at `at` (not before the last call's time).
-  void picture(const device::Display& display, device::Time at);
+  void picture(const device::Display& display, device::Time at) { timeline_.shown(display, at); }
   void sound(const device::SoundPart& part) { sound_.add(part); }
   // Virtual time has reached `now`: the sound before it can be written.
   void time_reaches(device::Time now);
@@ -30,22 +31,17 @@ class VideoExport {
   void finish(device::Time end);
 
   // How many different pictures went to the file.
-  long long pictures() const { return pictures_; }
+  long long pictures() const { return timeline_.pictures(); }
 
  private:
-  void write_latest(std::int64_t until);
+  void picture(const device::Pixels& pixels, std::int64_t at, std::int64_t length) override;
 
   VideoFile& file_;
   std::optional<YuvScaler> yuv_;  // for Y'CbCr files
   SharpScaler rgb_;               // for RGB files
   std::array<std::uint32_t, 256> rgb_palette_{};
   SoundStream sound_;
-  device::Time origin_;
-  bool have_ = false;
-  std::uint64_t revision_ = 0;
-  device::Pixels latest_{};     // the picture shown since latest_at_
-  std::int64_t latest_at_ = 0;  // in the file's picture time
-  long long pictures_ = 0;
+  PictureTimeline timeline_;
 };
 
 }  // namespace tumblex::host

@@ -279,9 +279,9 @@ bool VideoFile::open(const std::string& path, const std::string& shown, VideoKin
   return true;
 }
 
-std::int64_t VideoFile::picture_time(std::uint64_t periods) const {
-  return av_rescale_q_rnd(static_cast<std::int64_t>(periods), kVirtualTime,
-                          parts_->video->time_base, AV_ROUND_NEAR_INF);
+std::int64_t VideoFile::picture_units_per_second() const {
+  const AVRational base = parts_->video->time_base;
+  return base.den / base.num;
 }
 
 bool VideoFile::takes_yuv() const {

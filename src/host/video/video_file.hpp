@@ -34,8 +34,8 @@ class VideoFile {
   // the 4:3 shape.
   bool open(const std::string& path, const std::string& shown, VideoKind kind, int w, int h,
             std::string& error);
-  // Virtual time (timer periods since the start) in picture time units, rounded.
-  std::int64_t picture_time(std::uint64_t periods) const;
+  // Picture time units in a second (every time base here is one over a whole number).
+  std::int64_t picture_units_per_second() const;
   // Whether pictures go in as Y'CbCr 4:2:0 (yuv_planes) rather than RGB (rgb_plane).
   bool takes_yuv() const;
   // The Y'CbCr planes of the next picture to fill, holding the last picture; null

@@ -124,6 +124,11 @@ const float* AudioOut::render(int count, double now) {
     return out_.data();
   }
   last_render_ = now;
+  if (paused_) {
+    // Resumed, the pacer has forgotten the pause, so the timeline goes on from here.
+    std::fill_n(out_.begin(), n, 0.0f);
+    return out_.data();
+  }
   // This block ends a margin before the virtual time that real time stands for.
   const double block = periods(static_cast<double>(count) / SpeakerSynth::kSampleRate);
   const double target = pacer_->virtual_at(pulled_at) - block - periods(kMargin);

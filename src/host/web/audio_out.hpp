@@ -27,6 +27,8 @@ class AudioOut {
   void session_begins(const RealTimePacer& pacer);
   void session_ends();
   void add(const device::SoundPart& part);
+  // While paused the speaker is silent and its timeline stands where it was.
+  void set_paused(bool paused) { paused_ = paused; }
   // The next `count` samples (-1 .. 1) for a block pulled at real time `now`.
   const float* render(int count, double now);
 
@@ -37,6 +39,7 @@ class AudioOut {
   const RealTimePacer* pacer_ = nullptr;
   double last_render_ = -1.0e9;
   bool synced_ = false;
+  bool paused_ = false;
   AudioClock clock_;
   std::array<std::int16_t, kMaxBlock> samples_{};
   std::array<float, kMaxBlock> out_{};

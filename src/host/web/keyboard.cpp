@@ -10,12 +10,11 @@ namespace {
 
 constexpr bool kCapture = true;
 
-bool is_modifier_usage(int usage) {
-  return usage >= 224 && usage <= 231;
-}
-
-bool is_alt_usage(int usage) {
-  return usage == 226 || usage == 230;
+// Shift and Alt alone reach the game when let go or when another key goes
+// down, so that those of the page's own keys (Alt+M, ?) never do.
+bool is_held_back_usage(int usage) {
+  return usage == hid("ShiftLeft") || usage == hid("ShiftRight") || usage == hid("AltLeft") ||
+         usage == hid("AltRight");
 }
 
 // The page's own keys with Alt (web/page_keys.js): Alt+M, to the page's controls.
@@ -51,9 +50,13 @@ EM_BOOL Keyboard::on_key_up(int, const EmscriptenKeyboardEvent* event, void* sel
 EM_BOOL Keyboard::on_blur(int, const EmscriptenFocusEvent*, void* self) {
   // Key releases are not seen while the page has no focus; an Alt held as it
   // went to the desktop (Alt+Tab).
-  static_cast<Keyboard*>(self)->typematic_.release_all();
-  static_cast<Keyboard*>(self)->pending_alt_.reset();
+  static_cast<Keyboard*>(self)->release_all();
   return EM_FALSE;
+}
+
+void Keyboard::release_all() {
+  typematic_.release_all();
+  pending_modifier_.reset();
 }
 
 EM_BOOL Keyboard::on_visibility(int, const EmscriptenVisibilityChangeEvent*, void* self) {
@@ -66,9 +69,9 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
   if (usage == 0) return false;
   if (!is_modifier_usage(usage) && (event.ctrlKey || event.altKey || event.metaKey)) {
     if (is_page_key(event))
-      pending_alt_.reset();  // that Alt was the page's
+      pending_modifier_.reset();  // that Alt was the page's
     else if (!event.repeat)
-      flush_alt(event_time(event));
+      flush_modifier(event_time(event));
     // The key pressed last repeats, and this one is not the game's: the held Alt stops.
     typematic_.release_all();
     return false;
@@ -78,9 +81,9 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
   if (!press) return false;
   if (event.repeat) return true;  // the PC's own repeat stands in for the browser's
   const double time = event_time(event);
-  flush_alt(time);
-  if (is_alt_usage(usage)) {
-    pending_alt_ = *press;
+  flush_modifier(time);
+  if (is_held_back_usage(usage)) {
+    pending_modifier_ = *press;
     typematic_.key_down(usage, time);  // held, it becomes a press after the delay
     repeat_press_ = *press;
     return true;
@@ -96,14 +99,14 @@ bool Keyboard::key_down(const EmscriptenKeyboardEvent& event) {
 
 void Keyboard::key_up(const EmscriptenKeyboardEvent& event) {
   const int usage = hid_usage_of_code(event.code);
-  if (is_alt_usage(usage)) flush_alt(event_time(event));
+  if (is_held_back_usage(usage)) flush_modifier(event_time(event));
   typematic_.key_up(usage);
 }
 
-void Keyboard::flush_alt(double time) {
-  if (!pending_alt_) return;
-  const device::KeyPress press = *pending_alt_;
-  pending_alt_.reset();
+void Keyboard::flush_modifier(double time) {
+  if (!pending_modifier_) return;
+  const device::KeyPress press = *pending_modifier_;
+  pending_modifier_.reset();
   if (!target_.key_pressed(press, time)) typematic_.release_all();
 }
 
@@ -114,7 +117,7 @@ void Keyboard::button(int id, int usage, bool down, double time) {
   }
   const auto press = pc_key_press(usage, {});
   if (!press) return;
-  flush_alt(time);
+  flush_modifier(time);
   if (target_.key_pressed(*press, time)) {
     typematic_.key_down(id, time);
     repeat_press_ = *press;
@@ -125,8 +128,8 @@ void Keyboard::button(int id, int usage, bool down, double time) {
 
 void Keyboard::poll(double now) {
   while (const auto at = typematic_.due(now)) {
-    if (pending_alt_)
-      flush_alt(*at);
+    if (pending_modifier_)
+      flush_modifier(*at);
     else
       target_.key_pressed(repeat_press_, *at);
   }

@@ -23,7 +23,8 @@ class KeyTarget {
 // Meta, are left to the browser (its shortcuts); only the keys the game takes
 // have their default action prevented, so Space and the arrows do not scroll.
 // As on the desktop, an Alt press reaches the game when Alt is released or
-// another key goes down, so that the Alt of the page's own Alt+M never does.
+// another key goes down, so that the Alt of the page's own Alt+M never does;
+// Shift the same, for the page's ?.
 class Keyboard {
  public:
   // Listens on the window from now on; `target` must outlive the keyboard.
@@ -35,6 +36,13 @@ class Keyboard {
   // standing for the key `usage`: it presses it and repeats while held, as a
   // key. Each button has an `id` of its own, apart from every key's (256 up).
   void button(int id, int usage, bool down, double time);
+
+  // Forgets the keys held (no more repeats until a key goes down again) and a
+  // Shift or Alt held back.
+  void release_all();
+  // The page took the key going down (its pause, its help): a Shift or Alt
+  // held with it is the page's too, and the key held before stops repeating.
+  void page_key() { release_all(); }
 
   // Hands the target the repeats due by real time `now`.
   void poll(double now);
@@ -48,12 +56,12 @@ class Keyboard {
   static EM_BOOL on_visibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   bool key_down(const EmscriptenKeyboardEvent& event);
   void key_up(const EmscriptenKeyboardEvent& event);
-  void flush_alt(double time);
+  void flush_modifier(double time);
 
   KeyTarget& target_;
   Typematic typematic_;
   device::KeyPress repeat_press_;  // what the held key gives
-  std::optional<device::KeyPress> pending_alt_;
+  std::optional<device::KeyPress> pending_modifier_;
 };
 
 }  // namespace tumblex::host

@@ -21,6 +21,7 @@ EM_JS(void, js_session_ends, (const char* kind, int status, const char* report, 
       { tumblexPage.sessionEnds(UTF8ToString(kind), status, UTF8ToString(report, size)); });
 EM_JS(void, js_show_gate, (const char* text), { tumblexPage.showGate(UTF8ToString(text)); });
 EM_JS(void, js_gate_opened, (), { tumblexPage.gateOpened(); });
+EM_JS(void, js_paused_shown, (int paused), { tumblexPage.pausedShown(paused !== 0); });
 EM_JS(void, js_message, (const char* text, int size),
       { tumblexPage.message(UTF8ToString(text, size)); });
 EM_JS(void, js_claims_shown, (const char* text, int size, int holds),
@@ -77,6 +78,10 @@ void show_gate(const char* text) {
 }
 void gate_opened() {
   js_gate_opened();
+}
+
+void paused_shown(bool paused) {
+  js_paused_shown(paused ? 1 : 0);
 }
 
 void claims_shown(std::string_view text, bool holds) {

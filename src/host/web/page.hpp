@@ -32,6 +32,8 @@ void claims_shown(std::string_view text, bool holds);
 // Where a replay being watched stands: its readout, the frame of play it is
 // at, and whether it is paused or seeking; `on`: false when watching has ended.
 void watch_shown(bool on, std::string_view readout, int frame, bool paused, bool seeking);
+// The page's pause began or ended: the page shows it over the picture.
+void paused_shown(bool paused);
 // A line for the player in the page's status bar.
 void message(std::string_view text);
 

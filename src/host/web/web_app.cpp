@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "device/machine.hpp"
+#include "host/common/files/run_outputs.hpp"
 #include "host/common/keys/watch_keys.hpp"
 #include "host/common/realtime/stop_at_tick_end.hpp"
-#include "host/common/recordings/key_recorder.hpp"
+#include "host/common/recordings/session_recording.hpp"
+#include "host/common/run/program_version.hpp"
 #include "host/web/page.hpp"
 
 namespace tumblex::host {
@@ -22,16 +24,12 @@ constexpr const char* kReplayedText = "Replay finished. Click or press a key to 
 
 constexpr double kGatePoll = 0.05;
 
-#ifndef TUMBLEX_VERSION
-#define TUMBLEX_VERSION "0.0.0"
-#endif
-
 // What the page says of a replayed recording's claims when the replay ends.
 std::string claims_verdict(const ReadClaims& read, const Claims& replayed, bool& holds) {
   holds = false;
   if (read.state == ReadClaims::State::none) return "The recording makes no claims.";
   if (read.state == ReadClaims::State::damaged)
-    return "The recording's " + read.problem.substr(4) + ".";
+    return "The recording's claims are damaged: " + read.problem + ".";
   const Claims& c = read.claims;
   const std::string said = c.end + ", " + std::to_string(c.score) + " points, " +
                            std::to_string(c.frames) + " frames (tumblex " + c.version + ")";
@@ -77,6 +75,7 @@ void WebApp::wait_for_gate(const char* text) {
 }
 
 bool WebApp::key_pressed(const device::KeyPress& press, double time) {
+  if (paused_) return false;  // nothing reaches the game or the recording
   if (!gate_open_) {
     open_gate();  // this press only lets the page play sound
     return false;
@@ -103,7 +102,17 @@ void WebApp::open_gate() {
   page::gate_opened();
 }
 
+void WebApp::set_paused(bool paused) {
+  if (paused == paused_ || (paused && (host_ == nullptr || !gate_open_))) return;
+  paused_ = paused;
+  if (host_ != nullptr) host_->set_paused(paused);
+  audio_.set_paused(paused);
+  if (paused) keyboard_.release_all();
+  page::paused_shown(paused);
+}
+
 void WebApp::watch_command(int command) {
+  if (paused_) return;
   if (watch_ == nullptr || command < 0 || command > static_cast<int>(WatchCommand::to_end)) return;
   watch_->command(static_cast<WatchCommand>(command), page::real_now());
 }
@@ -120,6 +129,7 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   pending_replay_ = std::move(script);
   pending_name_ = name;
   pending_claims_ = read_claims(text);
+  set_paused(false);
   abandon_ = true;
   if (!gate_open_) open_gate();
 }
@@ -135,11 +145,14 @@ const std::string& WebApp::recording_text() {
 }
 
 void WebApp::play(std::uint64_t start_tick) {
-  KeyRecorder recorder;
+  // The session's outputs: its recording.
+  SessionRecording recording(kRecordingPath, program_version());
+  RunOutputs outputs;
+  outputs.take(recording);
   std::string error;
-  if (!recorder.open(kRecordingPath, start_tick, error)) page::message(error);
+  if (!outputs.open({start_tick, {}}, error)) page::message(error);
   WebHost host({screen_, audio_, keyboard_, abandon_}, start_tick,
-               recorder.on() ? &recorder : nullptr);
+               recording.on() ? &recording.recorder() : nullptr);
   // A game the page leaves ends as its recording will replay.
   StopAtTickEnd stops(host.host(), [](const std::exception_ptr& thrown) {
     try {
@@ -151,11 +164,13 @@ void WebApp::play(std::uint64_t start_tick) {
     }
   });
   bool abandoned = false;
-  const Claims claims = run_session(host, stops, start_tick, "play", {}, abandoned);
+  run_session(host, outputs.host(stops), start_tick, "play", {},
+              outputs.trace(trace_on_ ? &trace_ : nullptr), abandoned);
+  RunEnding ending;
   // Stopped or not, the recording says where the session ended.
-  recorder.end(static_cast<std::uint64_t>(stops.stopped() ? stops.end_tick() : session_end_tick_));
-  recorder.add_lines(format_claims(claims));
-  if (!recorder.close(error)) page::message(error);
+  ending.end_tick =
+      static_cast<std::uint64_t>(stops.stopped() ? stops.end_tick() : session_end_tick_);
+  if (!outputs.finish(ending, error)) page::message(error);
 }
 
 void WebApp::replay(const KeyScript& script, const std::string& name) {
@@ -182,17 +197,19 @@ bool WebApp::replay_run(const KeyScript& script, const std::string& name, bool f
   WebHost host({screen_, audio_, keyboard_, abandon_}, script, watch_);
   rerun_ = !first;
   restart_ = false;
-  replayed = run_session(host, host.host(), script.start, "replay", name, abandoned);
+  replayed = run_session(host, host.host(), script.start, "replay", name,
+                         trace_on_ ? &trace_ : nullptr, abandoned);
   rerun_ = false;
   return !restart_;
 }
 
 Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
-                           const char* kind, std::string_view name, bool& abandoned) {
+                           const char* kind, std::string_view name, device::TraceSink* trace,
+                           bool& abandoned) {
   abandon_ = false;
   trace_.clear();
   auto machine = std::make_unique<device::Machine>(runs_on, start_tick);
-  auto claims = std::make_unique<ClaimsRecorder>(trace_on_ ? &trace_ : nullptr);
+  auto claims = std::make_unique<ClaimsRecorder>(trace);
   machine->trace().attach(claims.get());
   audio_.session_begins(host.pacer());
   host_ = &host;
@@ -208,13 +225,14 @@ Claims WebApp::run_session(WebHost& host, device::Host& runs_on, std::uint64_t s
   } catch (const WatchRestart&) {
     restart_ = true;
   }
+  set_paused(false);
   host_ = nullptr;
   session_end_tick_ = machine->tick();
   audio_.session_ends();
   if (restart_) return {};
   screen_.present(machine->display());
   page::session_ends(kind, status, report);
-  return claims->finish(TUMBLEX_VERSION);
+  return claims->finish(program_version());
 }
 
 }  // namespace tumblex::host

@@ -36,6 +36,11 @@ class WebApp final : public KeyTarget {
   void open_gate();
   // A control of the replay being watched (a WatchCommand); nothing otherwise.
   void watch_command(int command);
+  // The page took a key going down for itself (Keyboard::page_key).
+  void page_key() { keyboard_.page_key(); }
+  // The page's pause on or off (the pause key, the page hidden, a click on
+  // the picture). Only a session under way behind no overlay pauses.
+  void set_paused(bool paused);
   // A key script was dropped on the page: replay it now.
   void request_replay(std::string_view text, std::string_view name);
 
@@ -52,9 +57,11 @@ class WebApp final : public KeyTarget {
   bool replay_run(const KeyScript& script, const std::string& name, bool first, Claims& replayed,
                   bool& abandoned);
   // Returns the session's claims; `abandoned` when the page left it.
-  // The machine runs on `runs_on`: the page's host, or one around it.
+  // The machine runs on `runs_on`: the page's host, or one around it; its trace
+  // lines go on to `trace` (the session's outputs, the kept trace).
   Claims run_session(WebHost& host, device::Host& runs_on, std::uint64_t start_tick,
-                     const char* kind, std::string_view name, bool& abandoned);
+                     const char* kind, std::string_view name, device::TraceSink* trace,
+                     bool& abandoned);
   void wait_for_gate(const char* text);
 
   Program program_;
@@ -65,6 +72,7 @@ class WebApp final : public KeyTarget {
   bool trace_on_ = false;
   bool gate_open_ = false;
   bool abandon_ = false;
+  bool paused_ = false;
   bool stop_replay_ = false;
   std::optional<KeyScript> pending_replay_;
   std::string pending_name_;

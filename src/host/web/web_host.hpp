@@ -46,6 +46,8 @@ class WebHost final : private RealTimePlatform {
   // The player pressed a key at real time `time` (a replay ignores it).
   void key_pressed(const device::KeyPress& press, double time) { core_.key_pressed(press, time); }
   const RealTimePacer& pacer() const { return core_.pacer(); }
+  // The page's pause: virtual time stands still and no press reaches the game.
+  void set_paused(bool paused) { core_.set_host_paused(paused); }
 
  private:
   double real_now() override;

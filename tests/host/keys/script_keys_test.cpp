@@ -58,5 +58,23 @@ TEST_F(ScriptDelivery, TheEndStatementStopsTheRunBeforeTimePassesIt) {
   EXPECT_EQ(lines.lines[0], R"({"ev":"stop","reason":"end","tick":1})");
 }
 
+// An end before the last press cuts a recording short: the presses after it are
+// never reached, in a move of time or in a wait.
+TEST_F(ScriptDelivery, PressesAfterTheEndAreNeverPressed) {
+  start("start 0\n0 a\n3 b\n9 c\nend 2\n");
+  testing::TraceLines lines;
+  m->trace().attach(&lines);
+  m->wait_for_key("title");  // "a"
+  EXPECT_TRUE(m->read_key().is_char('a'));
+  m->read_clock();
+  m->read_clock();
+  m->read_clock();  // to tick 2: allowed, and nothing due
+  EXPECT_EQ(m->keys().size(), 0);
+  EXPECT_THROW(m->wait_for_key("pause"), device::Halt);  // "b" is due past the end
+  EXPECT_EQ(m->keys().size(), 0);
+  ASSERT_EQ(lines.lines.size(), 1u);
+  EXPECT_EQ(lines.lines[0], R"({"ev":"stop","reason":"end","tick":2})");
+}
+
 }  // namespace
 }  // namespace tumblex::host

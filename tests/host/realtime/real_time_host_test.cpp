@@ -3,6 +3,7 @@
 // pace with real time and forgets a stall instead of catching it up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "host/common/keys/script_keys.hpp"
 #include "host/common/realtime/real_time_host.hpp"
 #include "host/common/realtime/stop_at_tick_end.hpp"
+#include "host/common/realtime/watch_clock.hpp"
 #include "host/common/run/run_until_halt.hpp"
 #include "support/script_run.hpp"
 #include "support/temp_path.hpp"
@@ -41,10 +43,20 @@ class SimulatedPlatform : public RealTimePlatform {
   void stall_at(double at, double seconds) { stall_at_ = at, stall_ = seconds; }
   // From real time `at` on, the platform ends the run (the window closed).
   void stop_at(double at) { stop_at_ = at; }
+  // The host is paused from real time `from` to `to` (in order, apart).
+  void pause_between(double from, double to) { pauses_.push_back({from, to}); }
 
   double real_now() override { return now_; }
   void handle_events() override {
     if (now_ >= stop_at_) throw device::Halt{0, nullptr};
+    while (next_pause_ < pauses_.size()) {
+      const Span& pause = pauses_[next_pause_];
+      if (!core_->host_paused() && now_ >= pause.from && now_ < pause.to)
+        core_->set_host_paused(true);
+      if (now_ < pause.to) break;
+      core_->set_host_paused(false);
+      ++next_pause_;
+    }
     while (next_ < plan_.size() && plan_[next_].at <= now_) {
       core_->key_pressed(plan_[next_].press, plan_[next_].at);
       ++next_;
@@ -63,6 +75,10 @@ class SimulatedPlatform : public RealTimePlatform {
       return;
     }
     if (next_ < plan_.size()) until = std::min(until, plan_[next_].at);
+    if (next_pause_ < pauses_.size()) {
+      const Span& pause = pauses_[next_pause_];
+      until = std::min(until, core_->host_paused() ? pause.to : std::max(now_, pause.from));
+    }
     if (until == std::numeric_limits<double>::infinity()) throw device::Halt{0, nullptr};
     now_ = until;
   }
@@ -70,17 +86,26 @@ class SimulatedPlatform : public RealTimePlatform {
     EXPECT_TRUE(changed);
     // Virtual time never runs ahead of real time.
     EXPECT_LE(core_->pacer().real_due(machine.now()), now_ + 1e-9);
+    EXPECT_FALSE(core_->host_paused());
     ++presents;
   }
-  void frame_ends(const device::Machine&, int) override { frame_times.push_back(now_); }
+  void frame_ends(const device::Machine&, int) override {
+    EXPECT_FALSE(core_->host_paused());
+    frame_times.push_back(now_);
+  }
 
   int presents = 0;
   std::vector<double> frame_times;
   std::vector<double> catch_ups;  // the middle of each
 
  private:
+  struct Span {
+    double from, to;
+  };
   std::vector<Plan> plan_;
   std::size_t next_ = 0;
+  std::vector<Span> pauses_;
+  std::size_t next_pause_ = 0;
   RealTimeHost* core_ = nullptr;
   double now_ = 0;
   double stall_at_ = 0, stall_ = 0;
@@ -180,6 +205,61 @@ TEST(RealTimeHost, ASessionStoppedAnyMomentReplaysFromItsRecordingToTheSameTrace
   std::remove(path.c_str());
 }
 
+// Paused for a few seconds in a wait and in play, with presses made meanwhile,
+// a session plays as the same session unpaused whose later presses came that
+// much sooner: virtual time stood still, no frame ran and no press reached the
+// game. Its recording replays to its trace.
+TEST(RealTimeHost, AHostPauseHoldsVirtualTimeAndKeepsPressesFromTheGame) {
+  const std::uint64_t start = 300000;
+  const auto run = [&](const std::vector<SimulatedPlatform::Plan>& plan, bool paused,
+                       KeyRecorder* recorder, std::vector<double>& frames) {
+    testing::TraceLines trace;
+    SimulatedPlatform platform(plan);
+    if (paused) {
+      platform.pause_between(0.5, 3.5);    // in the title's wait
+      platform.pause_between(13.0, 17.0);  // in play
+    }
+    LiveKeys keys(recorder);
+    RealTimeHost core(platform, keys, device::start_of_tick(start), 0.0);
+    platform.attach(core);
+    device::Machine machine(core, start);
+    machine.trace().attach(&trace);
+    run_until_halt(machine, game::run_program);
+    frames = platform.frame_times;
+    return trace.lines;
+  };
+  const auto unpaused_plan = busy_session();
+  std::vector<SimulatedPlatform::Plan> plan;
+  for (auto p : unpaused_plan) {
+    p.at += p.at < 0.5 ? 0.0 : p.at < 10.0 ? 3.0 : 7.0;
+    plan.push_back(p);
+  }
+  // Presses while paused, the pause key's own among them, are the host's.
+  plan.push_back({2.0, {K::character, ' '}});
+  plan.push_back({15.0, {K::character, 27}});
+  plan.push_back({16.99, {K::character, ' '}});
+  std::sort(plan.begin(), plan.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+
+  std::vector<double> frames;
+  const auto unpaused = run(unpaused_plan, false, nullptr, frames);
+  const std::string path = testing::temp_path("real_time_host_pause_presses_test.keys");
+  KeyRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(path, start, error)) << error;
+  const auto paused = run(plan, true, &recorder, frames);
+  ASSERT_TRUE(recorder.close(error)) << error;
+  ASSERT_GT(paused.size(), 1000u);
+  EXPECT_EQ(paused, unpaused);
+  for (const double t : frames) EXPECT_FALSE(t > 13.0 && t < 17.0) << "a frame at " << t << " s";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto replay = testing::run_script(text.str());
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->trace.lines, paused);
+  std::remove(path.c_str());
+}
+
 TEST(RealTimeHost, AReplayKeepsPaceAndForgetsAStall) {
   const char* text = "start 5000\n0 enter\n1 enter\n100 esc\n105 enter\n";
   const auto headless = testing::run_script(text);
@@ -212,6 +292,94 @@ TEST(RealTimeHost, AReplayKeepsPaceAndForgetsAStall) {
     }
   }
   EXPECT_EQ(stalled, 1);
+}
+
+// Paused by the host at any moment (at the title, in play, in a wall pause,
+// while a press is caught up with), a live session drops the presses made
+// meanwhile, runs no frame and presents nothing; going on it keeps its pace, no
+// burst of frames after; and its recording replays to the same trace.
+TEST(RealTimeHost, ASessionPausedByTheHostReplaysFromItsRecordingToTheSameTrace) {
+  const std::string path = testing::temp_path("real_time_host_pause_test.keys");
+  const std::uint64_t start = 300000;
+  struct Pause {
+    double from, to;
+  };
+  const std::vector<Pause> pauses = {{0.5, 3.5}, {10.0, 13.2}, {30.03, 31.0}, {45.0, 45.001}};
+  testing::TraceLines live_trace;
+  std::vector<double> frames;
+  {
+    KeyRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(path, start, error)) << error;
+    SimulatedPlatform platform(busy_session());
+    for (const Pause& p : pauses) platform.pause_between(p.from, p.to);
+    LiveKeys keys(&recorder);
+    RealTimeHost core(platform, keys, device::start_of_tick(start), 0.0);
+    platform.attach(core);
+    device::Machine machine(core, start);
+    machine.trace().attach(&live_trace);
+    run_until_halt(machine, game::run_program);
+    EXPECT_FALSE(core.host_paused());
+    ASSERT_TRUE(recorder.close(error)) << error;
+    frames = platform.frame_times;
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto replay = testing::run_script(text.str());
+  ASSERT_GT(live_trace.lines.size(), 1000u);
+  EXPECT_EQ(replay->trace.lines, live_trace.lines);
+  std::remove(path.c_str());
+
+  ASSERT_GT(frames.size(), 500u);
+  for (const Pause& p : pauses) {
+    int after = 0;
+    for (const double f : frames) {
+      EXPECT_FALSE(f > p.from && f < p.to) << "a frame at " << f << " s, in a pause";
+      if (f >= p.to && f < p.to + 1.0) ++after;
+    }
+    // At most one a tick in the second after it (18.2), however long it lasted.
+    EXPECT_LE(after, 19) << "a burst after the pause at " << p.from << " s";
+  }
+}
+
+// A replay, watched or not, paused by the host: the frames after the pause come
+// exactly as long after as the pause lasted, and the trace is the headless one.
+TEST(RealTimeHost, AReplayPausedByTheHostGoesOnWhereItStood) {
+  const char* text = "start 5000\n0 enter\n1 enter\n100 esc\n105 enter\n";
+  const auto headless = testing::run_script(text);
+  ScriptError error;
+  const auto script = parse_key_script(text, error);
+  ASSERT_TRUE(script);
+  const device::Time start = device::start_of_tick(script->start);
+  for (const bool watched : {false, true}) {
+    const auto run = [&](bool paused) {
+      SimulatedPlatform platform;
+      if (paused) {
+        platform.pause_between(2.0, 6.0);
+        platform.pause_between(7.01, 7.5);
+      }
+      ScriptKeys keys(*script);
+      WatchClock watch(start, replay_length(*script), 0.0);
+      RealTimeHost core(platform, keys, start, 0.0, watched ? &watch : nullptr);
+      platform.attach(core);
+      device::Machine machine(core, script->start);
+      testing::TraceLines trace;
+      machine.trace().attach(&trace);
+      run_until_halt(machine, game::run_program);
+      EXPECT_EQ(trace.lines, headless->trace.lines) << (watched ? "watched" : "replayed");
+      return platform.frame_times;
+    };
+    const auto plain = run(false);
+    const auto paused = run(true);
+    ASSERT_EQ(paused.size(), plain.size());
+    ASSERT_GT(plain.size(), 90u);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      const double stood = plain[i] < 2.0 ? 0.0 : plain[i] + 4.0 < 7.01 ? 4.0 : 4.49;
+      EXPECT_NEAR(paused[i], plain[i] + stood, 1e-6)
+          << "frame " << i + 1 << (watched ? ", watched" : ", replayed");
+    }
+  }
 }
 
 }  // namespace

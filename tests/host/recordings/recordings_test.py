@@ -131,11 +131,75 @@ class Recordings(program.Files, unittest.TestCase):
         self.assertEqual(together.stdout, run('verify', '--jobs', '1', *many).stdout)
         self.assertEqual(len(together.stdout.splitlines()), len(many))
 
+    def test_what_verify_quotes_of_a_file_is_escaped(self):
+        # A name or a claim cannot write to the terminal or forge a line.
+        forged = self.write('a\nb: ok.keys', ''.join(
+            l for l in self.text.splitlines(keepends=True) if not l.startswith('# claim ')))
+        r = run('verify', forged)
+        self.assertEqual((r.returncode, r.stdout), (0, self.dir + '/a\\x0ab: ok.keys: no claims\n'))
+        odd = self.write('odd.keys', self.text.replace('# claim end win', '# claim end \x1b]0;x\x07')
+                         .replace('# claim version ', '# claim version \x1b[2J', 1))
+        r = run('verify', odd)
+        self.assertEqual(r.returncode, 1)
+        self.assertRegex(r.stdout, r'^.*odd\.keys: end claimed \\x1b\]0;x\\x07, replayed win '
+                                   r'\(recorded by version \\x1b\[2J[0-9.]+\)\n$')
+        r = run('verify', self.write('cut.keys', self.text.replace(
+            '# claim score 1000', '# claim score 1000' + '\x07' * 100)))
+        self.assertRegex(r.stdout, r': the claims are damaged: score "1000(\\x07){36}"\.\.\.\n$')
+
+    def test_the_commands_read_their_arguments_alike(self):
+        for command in ('verify', 'diff', 'link'):
+            r = run(command, '--help')
+            self.assertEqual(r.returncode, 0, command)
+            self.assertTrue(r.stdout.startswith('Usage: tumblex %s ' % command), r.stdout)
+            self.assertIn('-h,--help', r.stdout)
+            for args in (['--no-such-option'], ['--help', '--no-such-option']):
+                r = run(command, *args)
+                self.assertEqual(r.returncode, 2 if args[0] != '--help' else 0, (command, args))
+                if args[0] != '--help':
+                    self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
+                    self.assertTrue(r.stderr.startswith('tumblex: '), r.stderr)
+        for args, says in ((['verify'], 'verify: name at least one recording'),
+                           (['verify', '--jobs', '0', self.win], '--jobs: Value 0 not in range'),
+                           (['verify', '--jobs', 'x', self.win], '--jobs'),
+                           (['diff', self.trace], 'diff: expected two traces, A.jsonl B.jsonl'),
+                           (['link'], 'link: expected FILE.keys or --read LINK'),
+                           (['link', self.win, '--read', '#k=AAAA'], 'FILE excludes --read')):
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertTrue(r.stderr.startswith('tumblex: ' + says), (args, r.stderr))
+        # A name that starts like an option is a file after "--"; "-" is standard input.
+        with open(self.win) as f:
+            r = run('verify', '--', '-', stdin=f.read())
+        self.assertEqual(r.stdout, '-: ok\n')
+
     def test_link(self):
-        r = run('link', self.win)
+        # With no page address given, the build's home page's; the settings file's
+        # page-address before it, and --page before both.
+        config = os.path.join(self.dir, 'config')
+        os.makedirs(os.path.join(config, 'tumblex'), exist_ok=True)
+        env = dict(os.environ, XDG_CONFIG_HOME=config)
+        r = run('link', self.win, env=env)
         self.assertEqual(r.returncode, 0, r.stderr)
-        link = r.stdout.strip()
-        self.assertRegex(link, r'^#k=[A-Za-z0-9_-]+$')
+        self.assertRegex(r.stdout, r'^https?://[^#]+/#k=[A-Za-z0-9_-]+\n$')
+        link = r.stdout[r.stdout.index('#'):].strip()
+        with open(os.path.join(config, 'tumblex', 'tumblex.ini'), 'w') as f:
+            f.write('scale = 2\npage-address = http://192.168.1.20:8000\n')
+        for args, page in ((['link', self.win], 'http://192.168.1.20:8000/'),
+                           (['link', '--page', 'https://example.org/tumblex/index.html?trace',
+                             self.win], 'https://example.org/tumblex/index.html?trace'),
+                           (['link', '--page', 'https://example.org/tumblex', self.win],
+                            'https://example.org/tumblex/')):
+            r = run(*args, env=env)
+            self.assertEqual((r.returncode, r.stdout, r.stderr), (0, page + link + '\n', ''), args)
+        with open(os.path.join(config, 'tumblex', 'tumblex.ini'), 'w') as f:
+            f.write('page-address = 192.168.1.20\n')
+        for args, says in ((['link', self.win], 'tumblex.ini:1: a page address is an http:// or'),
+                           (['link', '--page', 'https://example.org/#x', self.win],
+                            'has a fragment')):
+            r = run(*args, env=env)
+            self.assertEqual((r.returncode, r.stdout), (2, ''), args)
+            self.assertIn(says, r.stderr, args)
         print('\n# a won game with its claims: a link of %d characters' % len(link), file=sys.stderr)
         self.assertEqual(run('verify', link).stdout, link + ': ok\n')
         r = run('link', '--read', 'http://127.0.0.1:8000/index.html' + link)
@@ -179,6 +243,17 @@ class Recordings(program.Files, unittest.TestCase):
         r = run('diff', self.dir, self.trace)
         self.assertEqual((r.returncode, r.stderr),
                          (2, 'tumblex: cannot read the trace %s: it is a folder\n' % self.dir))
+        # What it quotes of the traces is escaped and cut: no terminal command, no cut line.
+        a = self.write('a.jsonl', '{"ev":"frame","n":1,"key":"\x1b]0;x\x07"}\n')
+        b = self.write('b.jsonl', '{"ev":"frame","n":1,"key":"%s"}\n' % ('\0' * 500))
+        r = run('diff', a, b)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout, 'record 1 (frame 1): field key: "\\x1b]0;x\\x07" in %s, "%s... in '
+                         '%s\n' % (a, '\\x00' * 99, b))
+        # Traces are read a line at a time: a line longer than any trace's is refused.
+        r = run('diff', a, self.write('zeros.jsonl', '\0' * (2 << 20)))
+        self.assertEqual((r.returncode, r.stderr), (2, 'tumblex: cannot read the trace %s: line 1 '
+                                                       'is longer than 1 MiB\n' % self.path('zeros.jsonl')))
 
 
 if __name__ == '__main__':

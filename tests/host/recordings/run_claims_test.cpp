@@ -166,7 +166,7 @@ TEST(RunClaims, NothingFollowsTheSha256Line) {
   for (const auto& text : cases) {
     const ReadClaims read = tumblex::host::read_claims(text);
     EXPECT_EQ(read.state, ReadClaims::State::damaged) << text;
-    EXPECT_EQ(read.problem, "the claims are damaged: a claim follows the sha256 line") << text;
+    EXPECT_EQ(read.problem, "a claim follows the sha256 line") << text;
   }
   // A comment that is not a claim may follow it.
   EXPECT_EQ(tumblex::host::read_claims(whole + "# played on a Tuesday\n").state,
@@ -174,11 +174,15 @@ TEST(RunClaims, NothingFollowsTheSha256Line) {
 }
 
 // A key of any code reaches the claims' play digest and back, and a difference
-// shows it as the trace writes it: \u00XX for the control codes and 0x7F to 0xFF.
+// shows it as the trace writes it (\u00XX below 0x20 and from 0x80, the short
+// escapes, DEL as a message shows it).
 TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
   auto json = [](int c) {  // the key as a trace line holds it
+    const char* short_escapes[][2] = {{"\"", "\\\""}, {"\\", "\\\\"}, {"\b", "\\b"}, {"\f", "\\f"},
+                                      {"\n", "\\n"},  {"\r", "\\r"},  {"\t", "\\t"}};
+    for (const auto& e : short_escapes)
+      if (e[0][0] == c) return std::string(e[1]);
     char text[8];
-    if (c == '"' || c == '\\') return std::string{'\\', static_cast<char>(c)};
     if (c < 0x20 || c >= 0x80) {
       std::snprintf(text, sizeof text, "\\u%04x", c);
       return std::string(text);
@@ -192,8 +196,8 @@ TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
     const char* shown;
   } anchors[] = {
       {'a', "5=D1", R"("a")"},       {'"', "5=B2", R"("\"")"},      {'\\', "5=Cs", R"("\\")"},
-      {0x1b, "5=r", R"("\u001b")"},  {0x7f, "5=Dv", R"("\u007f")"}, {0x80, "5=E0", R"("\u0080")"},
-      {0xe9, "5=H9", R"("\u00e9")"}, {0xff, "5=Hv", R"("\u00ff")"},
+      {'\n', "5=a", R"("\n")"},      {0x1b, "5=r", R"("\u001b")"},  {0x7f, "5=Dv", R"("\x7f")"},
+      {0x80, "5=E0", R"("\u0080")"}, {0xe9, "5=H9", R"("\u00e9")"}, {0xff, "5=Hv", R"("\u00ff")"},
   };
   std::vector<Frame> none(10);
   const Claims without = claims_of(none);
@@ -208,19 +212,65 @@ TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
     ASSERT_EQ(read.state, ReadClaims::State::whole) << c << ": " << read.problem;
     EXPECT_EQ(tumblex::host::first_difference(read.claims, claims), "") << c;
     const std::string difference = tumblex::host::first_difference(read.claims, without);
-    char expected[64];
-    if (c < 0x20 || c >= 0x7f)
-      std::snprintf(expected, sizeof expected, R"(frame 5: key claimed "\u%04x", replayed "")", c);
-    else
-      std::snprintf(expected, sizeof expected, R"(frame 5: key claimed "%s", replayed "")",
-                    key.c_str());
-    EXPECT_EQ(difference, expected) << "key code " << c;
+    const std::string shown = c == 0x7f ? "\\x7f" : key;
+    EXPECT_EQ(difference, "frame 5: key claimed \"" + shown + R"(", replayed "")")
+        << "key code " << c;
     for (const auto& a : anchors) {
       if (a.code != c) continue;
       EXPECT_EQ(claims.play, a.digest) << "key code " << c;
       EXPECT_EQ(difference, std::string("frame 5: key claimed ") + a.shown + R"(, replayed "")");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunClaims, TheProblemOfDamagedClaimsIsAFieldWithItsValuesQuoted) {
+  const std::string whole = tumblex::host::format_claims(claims_of({{}, {" "}}));
+  const std::string sha_line = whole.substr(whole.rfind("# claim sha256"));
+  const struct {
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {whole.substr(0, whole.size() - sha_line.size()), "cut short before the sha256 line"},
+      {"# claim score ten\n" + sha_line, "score \"ten\""},
+      {"# claim score \x1b[2J\n" + sha_line, "score \"\\x1b[2J\""},
+      {"# claim frames " + std::string(1000, '7') + "\n" + sha_line,
+       "frames \"" + std::string(40, '7') + "\"..."},
+      {"# claim start 99999999999999999999\n" + sha_line, "start \"99999999999999999999\""},
+      {"# claim score -5\n" + sha_line, "score \"-5\""},
+  };
+  for (const auto& c : cases) {
+    const ReadClaims read = tumblex::host::read_claims(c.text);
+    EXPECT_EQ(read.state, ReadClaims::State::damaged) << c.text;
+    EXPECT_EQ(read.problem, c.problem);
+  }
+}
+
+TEST(RunClaims, ACraftedPlayDigestDoesNotReadNorOverflow) {
+  const Claims replayed = claims_of({{}, {" "}, {}});
+  std::string many_large;  // each frame far on: the sum passes any run
+  for (int i = 0; i < 64; ++i) many_large += "_________v,";
+  for (const std::string& play : {
+           std::string(14, '-') + "v",                     // past 64 bits on its last digit
+           std::string(11, '-') + "v",                     // past the largest number a digest holds
+           many_large, "1+" + std::string(11, '-') + "v",  // a step past it
+           std::string("1=") + "Iv",                       // a key byte past 255
+           std::string("1+"),                              // a mark with no number
+           std::string("-"),                               // a number with no last digit
+       }) {
+    Claims claimed = replayed;
+    claimed.play = play;
+    EXPECT_EQ(tumblex::host::first_difference(claimed, replayed),
+              "the claims are damaged: the play digest does not read")
+        << play;
+  }
+  Claims far = replayed;
+  far.start = 1LL << 60;
+  far.play = "1";
+  EXPECT_NE(tumblex::host::first_difference(far, far), "") << "a start past any run";
 }
 
 }  // namespace

@@ -143,7 +143,12 @@ bool replace(const std::string& from, const std::string& to) {
 }
 
 bool may_write(const std::string& path) {
-  return ::access(path.c_str(), W_OK) == 0;
+  // By its mode, not by access() alone, which root always passes: a file whose
+  // owner may not write it is read-only for everyone. access() still refuses
+  // another user's file and an immutable one (root too).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & S_IWUSR) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
 std::string link_target(const std::string& path) {

@@ -33,7 +33,9 @@ bool sync(int fd);
 void set_permissions(int fd, int mode);
 // Renames `from` over `to`, replacing it.
 bool replace(const std::string& from, const std::string& to);
-// Whether this process may write the file that is there.
+// Whether the file that is there may be replaced: not when it is read-only (its
+// owner may not write it, whoever runs the program, root too; on Windows its
+// read-only attribute) nor when this process may not write it.
 bool may_write(const std::string& path);
 // The file a symbolic link names, or `path` itself.
 std::string link_target(const std::string& path);

@@ -9,12 +9,15 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
+#define rmdir _rmdir
 #else
 #include <unistd.h>
 #endif
 
 #include "host/common/files/file_system.hpp"
+#include "host/common/files/quoted_text.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -45,6 +48,35 @@ void release_slot(const std::string& path) {
     if (slot.used && path == slot.path) slot.used = 0;
 }
 
+// The temporary folders of OutputFolders, their files named 1, 2, ...
+struct UnfinishedFolder {
+  volatile std::sig_atomic_t used = 0;
+  volatile std::sig_atomic_t files = 0;
+  char path[4096] = "";
+};
+std::array<UnfinishedFolder, 2> unfinished_folders;
+
+// Only what a signal handler may call: the names are made by hand.
+void remove_folder(const UnfinishedFolder& folder) {
+  char name[sizeof folder.path + 16];
+  std::size_t n = 0;
+  while (folder.path[n] != '\0') {
+    name[n] = folder.path[n];
+    ++n;
+  }
+  name[n++] = '/';
+  for (long i = 1; i <= folder.files; ++i) {
+    char digits[16];
+    int d = 0;
+    for (long v = i; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+    std::size_t at = n;
+    while (d > 0) name[at++] = digits[--d];
+    name[at] = '\0';
+    ::unlink(name);
+  }
+  ::rmdir(folder.path);
+}
+
 // A module has its own copy of these slots and its own handler: the handler found
 // in place when this one is set is called after this one's unlinks.
 using SignalHandler = void (*)(int);
@@ -54,6 +86,8 @@ std::array<SignalHandler, kHandled> earlier{};
 extern "C" void remove_unfinished_and_end(int signal_number) {
   for (auto& slot : unfinished)
     if (slot.used) ::unlink(slot.path);
+  for (auto& folder : unfinished_folders)
+    if (folder.used) remove_folder(folder);
   const SignalHandler next = signal_number < kHandled ? earlier[signal_number] : nullptr;
   if (next != nullptr && next != SIG_DFL && next != SIG_IGN) {
     next(signal_number);
@@ -64,19 +98,24 @@ extern "C" void remove_unfinished_and_end(int signal_number) {
 }
 
 void handle(int signal_number) {
+#ifndef _WIN32
+  // A signal the program was started with ignored (nohup) stays ignored.
+  struct sigaction now {};
+  if (::sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return;
+#endif
   const SignalHandler was = std::signal(signal_number, &remove_unfinished_and_end);
   if (was != &remove_unfinished_and_end && signal_number < kHandled) earlier[signal_number] = was;
 }
 
 }  // namespace
 
-bool OutputFile::open(const std::string& path, std::string& error) {
+bool OutputFile::open(const std::string& path, std::string& error, const std::string& shown) {
   discard();
-  path_ = path;
+  path_ = shown.empty() ? path : shown;
   error_number_ = 0;
   keep_mode_ = -1;
   auto refuse = [&](const std::string& why) {
-    error = "cannot write " + what_ + " " + path + ": " + why;
+    error = "cannot write " + what_ + " " + printable_text(path_) + ": " + why;
     close_fd();
     return false;
   };
@@ -101,7 +140,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
       const std::string temp = target + ".part";
       fd_ = files::open_new(temp);
       if (fd_ < 0 && errno == EEXIST)
-        return refuse(temp + " is in the way (left by a run that was stopped?); move it away");
+        return refuse(printable_text(temp) +
+                      " is in the way (left by a run that was stopped?); move it away");
       if (fd_ < 0) return refuse(std::strerror(errno));
       own_fd_ = true;
       temp_ = temp;
@@ -148,7 +188,7 @@ bool OutputFile::flush() {
 }
 
 std::string OutputFile::error() const {
-  return "cannot write " + what_ + " " + path_ + ": " +
+  return "cannot write " + what_ + " " + printable_text(path_) + ": " +
          (failed() ? std::strerror(error_number_) : "unknown reason");
 }
 
@@ -198,6 +238,28 @@ void OutputFile::discard() {
     temp_.clear();
   }
   used_ = 0;
+}
+
+void note_unfinished_folder(const std::string& path, int files) {
+  for (auto& folder : unfinished_folders) {
+    if (folder.used && path == folder.path) {
+      folder.files = files;
+      return;
+    }
+  }
+  if (path.size() >= sizeof unfinished_folders[0].path) return;
+  for (auto& folder : unfinished_folders) {
+    if (folder.used) continue;
+    std::memcpy(folder.path, path.c_str(), path.size() + 1);
+    folder.files = files;
+    folder.used = 1;
+    return;
+  }
+}
+
+void forget_unfinished_folder(const std::string& path) {
+  for (auto& folder : unfinished_folders)
+    if (folder.used && path == folder.path) folder.used = 0;
 }
 
 void remove_unfinished_outputs_on_signals() {

@@ -21,8 +21,9 @@ class OutputFile {
   ~OutputFile() { discard(); }
 
   // False with a one-line error when it cannot be written (PATH.part already
-  // there included: it may hold what a stopped run left).
-  bool open(const std::string& path, std::string& error);
+  // there included: it may hold what a stopped run left). `shown`: the name
+  // messages give it, when not PATH (a file of an OutputFolder).
+  bool open(const std::string& path, std::string& error, const std::string& shown = {});
   bool on() const { return fd_ >= 0; }
   // The temporary file (PATH.part) of a regular file, for a writer that opens it
   // by name and seeks in it (a video's muxer), writing through it instead of
@@ -34,6 +35,9 @@ class OutputFile {
   // Hands what is buffered to the system; false once anything has failed.
   bool flush();
   bool failed() const { return error_number_ != 0; }
+  // Keeps a failure its writer found other than by write() (errno's number); the
+  // first failure is the one reported.
+  void fail(int error_number);
   // "cannot write the trace PATH: reason" after a failure.
   std::string error() const;
 
@@ -47,7 +51,6 @@ class OutputFile {
   void discard();
 
  private:
-  void fail(int error_number);
   void close_fd();
 
   std::string what_;
@@ -65,7 +68,13 @@ class OutputFile {
 // Removes every unfinished PATH.part of this process when SIGINT, SIGTERM, SIGHUP
 // or SIGPIPE (a reader gone) ends it, then ends it as that signal would. For runs
 // that do not catch those signals themselves. A handler set before (a module's own
-// copy of this one) is called after the unlinks.
+// copy of this one) is called after the unlinks; a signal ignored when the program
+// started (nohup) stays ignored.
 void remove_unfinished_outputs_on_signals();
+
+// For OutputFolder: its temporary folder, whose files are named 1 to `files`, is
+// removed with them by those signals, until it is forgotten.
+void note_unfinished_folder(const std::string& path, int files);
+void forget_unfinished_folder(const std::string& path);
 
 }  // namespace tumblex::host

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/common/files/file_system.hpp"
+#include "host/common/files/quoted_text.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -21,7 +22,7 @@ struct Identity {
 };
 
 std::string shown(const std::string& path, bool output) {
-  if (path != "-") return path;
+  if (path != "-") return printable_text(path);
   return output ? "(standard output)" : "(standard input)";
 }
 
@@ -31,24 +32,25 @@ std::optional<Identity> input_identity(const std::string& path) {
   return Identity{*key, {}};
 }
 
-std::optional<Identity> output_identity(const std::string& path, std::string& why) {
+// The output's identity; nothing, with the reason in `error`, when it cannot be one.
+std::optional<Identity> output_identity(const std::string& path, std::string& error) {
   if (path == "-") {
     if (const auto key = files::key_of_fd(fileno(stdout))) return Identity{*key, {}};
-    why = std::strerror(errno);
+    error = std::strerror(errno);
     return std::nullopt;
   }
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      why = "it is a folder";
+      error = "it is a folder";
       return std::nullopt;
     }
     if (const auto key = files::key_of_path(path)) return Identity{*key, {}};
-    why = std::strerror(errno);
+    error = std::strerror(errno);
     return std::nullopt;
   }
   if (errno != ENOENT) {
-    why = std::strerror(errno);
+    error = std::strerror(errno);
     return std::nullopt;
   }
   const auto slash = path.find_last_of("/\\");
@@ -58,7 +60,7 @@ std::optional<Identity> output_identity(const std::string& path, std::string& wh
   const std::string name = bare ? path : path.substr(slash + 1);
   const auto key = files::key_of_path(folder);
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !key) {
-    why = "there is no folder " + named;
+    error = "there is no folder " + printable_text(named);
     return std::nullopt;
   }
   return Identity{*key, name};
@@ -80,10 +82,10 @@ bool RunFiles::check(std::string& error) const {
     if (auto id = input_identity(in.path)) seen.push_back({*id, &in});
   const std::size_t inputs = seen.size();
   for (const File& out : outputs_) {
-    std::string why;
-    const auto id = output_identity(out.path, why);
+    std::string reason;
+    const auto id = output_identity(out.path, reason);
     if (!id) {
-      error = "cannot write " + out.what + " " + shown(out.path, true) + ": " + why;
+      error = "cannot write " + out.what + " " + shown(out.path, true) + ": " + reason;
       return false;
     }
     for (std::size_t i = 0; i < seen.size(); ++i) {

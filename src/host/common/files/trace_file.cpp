@@ -5,8 +5,8 @@
 namespace tumblex::host {
 
 void TraceFile::write_line(std::string_view line) {
-  if (!file_.on()) return;
-  if (!file_.write(line) || !file_.write("\n")) throw device::Halt{1, nullptr};
+  if (file_.on() && (!file_.write(line) || !file_.write("\n"))) throw device::Halt{1, nullptr};
+  if (next_ != nullptr) next_->write_line(line);
 }
 
 void TraceFile::flush() {

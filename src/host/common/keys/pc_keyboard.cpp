@@ -18,18 +18,30 @@ struct MainKey {
 };
 
 constexpr std::array<MainKey, 47> kMainKeys = {{
-    {4, 'a', 'A', 30},   {5, 'b', 'B', 48},   {6, 'c', 'C', 46},   {7, 'd', 'D', 32},
-    {8, 'e', 'E', 18},   {9, 'f', 'F', 33},   {10, 'g', 'G', 34},  {11, 'h', 'H', 35},
-    {12, 'i', 'I', 23},  {13, 'j', 'J', 36},  {14, 'k', 'K', 37},  {15, 'l', 'L', 38},
-    {16, 'm', 'M', 50},  {17, 'n', 'N', 49},  {18, 'o', 'O', 24},  {19, 'p', 'P', 25},
-    {20, 'q', 'Q', 16},  {21, 'r', 'R', 19},  {22, 's', 'S', 31},  {23, 't', 'T', 20},
-    {24, 'u', 'U', 22},  {25, 'v', 'V', 47},  {26, 'w', 'W', 17},  {27, 'x', 'X', 45},
-    {28, 'y', 'Y', 21},  {29, 'z', 'Z', 44},  {30, '1', '!', 120}, {31, '2', '@', 121},
-    {32, '3', '#', 122}, {33, '4', '$', 123}, {34, '5', '%', 124}, {35, '6', '^', 125},
-    {36, '7', '&', 126}, {37, '8', '*', 127}, {38, '9', '(', 128}, {39, '0', ')', 129},
-    {45, '-', '_', 130}, {46, '=', '+', 131}, {47, '[', '{', 26},  {48, ']', '}', 27},
-    {49, '\\', '|', 43}, {51, ';', ':', 39},  {52, '\'', '"', 40}, {53, '`', '~', 41},
-    {54, ',', '<', 51},  {55, '.', '>', 52},  {56, '/', '?', 53},
+    {hid("KeyA"), 'a', 'A', 30},        {hid("KeyB"), 'b', 'B', 48},
+    {hid("KeyC"), 'c', 'C', 46},        {hid("KeyD"), 'd', 'D', 32},
+    {hid("KeyE"), 'e', 'E', 18},        {hid("KeyF"), 'f', 'F', 33},
+    {hid("KeyG"), 'g', 'G', 34},        {hid("KeyH"), 'h', 'H', 35},
+    {hid("KeyI"), 'i', 'I', 23},        {hid("KeyJ"), 'j', 'J', 36},
+    {hid("KeyK"), 'k', 'K', 37},        {hid("KeyL"), 'l', 'L', 38},
+    {hid("KeyM"), 'm', 'M', 50},        {hid("KeyN"), 'n', 'N', 49},
+    {hid("KeyO"), 'o', 'O', 24},        {hid("KeyP"), 'p', 'P', 25},
+    {hid("KeyQ"), 'q', 'Q', 16},        {hid("KeyR"), 'r', 'R', 19},
+    {hid("KeyS"), 's', 'S', 31},        {hid("KeyT"), 't', 'T', 20},
+    {hid("KeyU"), 'u', 'U', 22},        {hid("KeyV"), 'v', 'V', 47},
+    {hid("KeyW"), 'w', 'W', 17},        {hid("KeyX"), 'x', 'X', 45},
+    {hid("KeyY"), 'y', 'Y', 21},        {hid("KeyZ"), 'z', 'Z', 44},
+    {hid("Digit1"), '1', '!', 120},     {hid("Digit2"), '2', '@', 121},
+    {hid("Digit3"), '3', '#', 122},     {hid("Digit4"), '4', '$', 123},
+    {hid("Digit5"), '5', '%', 124},     {hid("Digit6"), '6', '^', 125},
+    {hid("Digit7"), '7', '&', 126},     {hid("Digit8"), '8', '*', 127},
+    {hid("Digit9"), '9', '(', 128},     {hid("Digit0"), '0', ')', 129},
+    {hid("Minus"), '-', '_', 130},      {hid("Equal"), '=', '+', 131},
+    {hid("BracketLeft"), '[', '{', 26}, {hid("BracketRight"), ']', '}', 27},
+    {hid("Backslash"), '\\', '|', 43},  {hid("Semicolon"), ';', ':', 39},
+    {hid("Quote"), '\'', '"', 40},      {hid("Backquote"), '`', '~', 41},
+    {hid("Comma"), ',', '<', 51},       {hid("Period"), '.', '>', 52},
+    {hid("Slash"), '/', '?', 53},
 }};
 
 // Keys that give one character whatever the shift state.
@@ -38,16 +50,16 @@ struct FixedKey {
   std::uint8_t code;
 };
 constexpr std::array<FixedKey, 10> kFixedKeys = {{
-    {40, 13},  // Enter
-    {41, 27},  // Esc
-    {42, 8},   // Backspace
-    {43, 9},   // Tab
-    {44, 32},  // Space
-    {84, '/'},
-    {85, '*'},
-    {86, '-'},
-    {87, '+'},
-    {88, 13},  // keypad Enter
+    {hid("Enter"), 13},
+    {hid("Escape"), 27},
+    {hid("Backspace"), 8},
+    {hid("Tab"), 9},
+    {hid("Space"), 32},
+    {hid("NumpadDivide"), '/'},
+    {hid("NumpadMultiply"), '*'},
+    {hid("NumpadSubtract"), '-'},
+    {hid("NumpadAdd"), '+'},
+    {hid("NumpadEnter"), 13},
 }};
 
 // Extended keys: NUL plus the scan code.
@@ -56,69 +68,35 @@ struct ExtendedKey {
   std::uint8_t scan;
 };
 constexpr std::array<ExtendedKey, 20> kExtendedKeys = {{
-    {58, 59}, {59, 60}, {60, 61}, {61, 62}, {62, 63}, {63, 64},
-    {64, 65}, {65, 66}, {66, 67}, {67, 68},                      // F1..F10
-    {73, 82}, {74, 71}, {75, 73}, {76, 83}, {77, 79}, {78, 81},  // Ins Home PgUp Del End PgDn
-    {79, 77}, {80, 75}, {81, 80}, {82, 72},                      // Right Left Down Up
+    {hid("F1"), 59},         {hid("F2"), 60},        {hid("F3"), 61},        {hid("F4"), 62},
+    {hid("F5"), 63},         {hid("F6"), 64},        {hid("F7"), 65},        {hid("F8"), 66},
+    {hid("F9"), 67},         {hid("F10"), 68},       {hid("Insert"), 82},    {hid("Home"), 71},
+    {hid("PageUp"), 73},     {hid("Delete"), 83},    {hid("End"), 79},       {hid("PageDown"), 81},
+    {hid("ArrowRight"), 77}, {hid("ArrowLeft"), 75}, {hid("ArrowDown"), 80}, {hid("ArrowUp"), 72},
 }};
 
 // The keypad, with Num Lock on as a PC starts: digits and the point.
-constexpr std::array<char, 11> kKeypadDigits = {'1', '2', '3', '4', '5', '6',
-                                                '7', '8', '9', '0', '.'};
-
-struct CodeName {
-  std::string_view code;
+struct KeypadKey {
   int usage;
+  char code;
 };
-constexpr std::array<CodeName, 47> kCodeNames = {{
-    {"Enter", 40},
-    {"Escape", 41},
-    {"Backspace", 42},
-    {"Tab", 43},
-    {"Space", 44},
-    {"Minus", 45},
-    {"Equal", 46},
-    {"BracketLeft", 47},
-    {"BracketRight", 48},
-    {"Backslash", 49},
-    {"Semicolon", 51},
-    {"Quote", 52},
-    {"Backquote", 53},
-    {"Comma", 54},
-    {"Period", 55},
-    {"Slash", 56},
-    {"CapsLock", 57},
-    {"Insert", 73},
-    {"Home", 74},
-    {"PageUp", 75},
-    {"Delete", 76},
-    {"End", 77},
-    {"PageDown", 78},
-    {"ArrowRight", 79},
-    {"ArrowLeft", 80},
-    {"ArrowDown", 81},
-    {"ArrowUp", 82},
-    {"NumLock", 83},
-    {"NumpadDivide", 84},
-    {"NumpadMultiply", 85},
-    {"NumpadSubtract", 86},
-    {"NumpadAdd", 87},
-    {"NumpadEnter", 88},
-    {"Numpad0", 98},
-    {"NumpadDecimal", 99},
-    {"ControlLeft", 224},
-    {"ShiftLeft", 225},
-    {"AltLeft", 226},
-    {"MetaLeft", 227},
-    {"ControlRight", 228},
-    {"ShiftRight", 229},
-    {"AltRight", 230},
-    {"MetaRight", 231},
-    {"F11", 68},
-    {"F12", 69},
-    {"ScrollLock", 71},
-    {"Pause", 72},
+constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
+    {hid("Numpad1"), '1'},
+    {hid("Numpad2"), '2'},
+    {hid("Numpad3"), '3'},
+    {hid("Numpad4"), '4'},
+    {hid("Numpad5"), '5'},
+    {hid("Numpad6"), '6'},
+    {hid("Numpad7"), '7'},
+    {hid("Numpad8"), '8'},
+    {hid("Numpad9"), '9'},
+    {hid("Numpad0"), '0'},
+    {hid("NumpadDecimal"), '.'},
 }};
+
+bool is_either(int usage, int left, int right) {
+  return usage == left || usage == right;
+}
 
 KeyPress character(int c) {
   return {K::character, static_cast<std::uint8_t>(c)};
@@ -127,10 +105,11 @@ KeyPress character(int c) {
 }  // namespace
 
 std::optional<KeyPress> pc_key_press(int usage, Modifiers mods) {
-  if (usage == 225 || usage == 229) return KeyPress{K::modifier, 1};  // Shift
-  if (usage == 224 || usage == 228) return KeyPress{K::modifier, 2};  // Ctrl
-  if (usage == 226 || usage == 230) return KeyPress{K::modifier, 3};  // Alt
-  if (usage == 57) return KeyPress{K::modifier, 1};  // Caps Lock: a press, no character
+  if (is_either(usage, hid("ShiftLeft"), hid("ShiftRight"))) return KeyPress{K::modifier, 1};
+  if (is_either(usage, hid("ControlLeft"), hid("ControlRight"))) return KeyPress{K::modifier, 2};
+  if (is_alt_usage(usage)) return KeyPress{K::modifier, 3};
+  // Caps Lock: a press, no character.
+  if (usage == hid("CapsLock")) return KeyPress{K::modifier, 1};
   for (const auto& k : kMainKeys) {
     if (k.usage != usage) continue;
     if (mods.alt) return KeyPress{K::extended, k.scan};
@@ -144,29 +123,9 @@ std::optional<KeyPress> pc_key_press(int usage, Modifiers mods) {
     if (k.usage == usage) return character(k.code);
   for (const auto& k : kExtendedKeys)
     if (k.usage == usage) return KeyPress{K::extended, k.scan};
-  if (usage >= 89 && usage <= 99)
-    return character(kKeypadDigits[static_cast<std::size_t>(usage - 89)]);
+  for (const auto& k : kKeypadKeys)
+    if (k.usage == usage) return character(k.code);
   return std::nullopt;
-}
-
-int hid_usage_of_code(std::string_view code) {
-  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
-    return 4 + (code[3] - 'A');
-  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
-    return code[5] == '0' ? 39 : 30 + (code[5] - '1');
-  if (code.size() == 7 && code.starts_with("Numpad") && code[6] >= '1' && code[6] <= '9')
-    return 89 + (code[6] - '1');
-  if (code.size() >= 2 && code[0] == 'F' && code.size() <= 3) {
-    int n = 0;
-    for (char c : code.substr(1)) {
-      if (c < '0' || c > '9') return 0;
-      n = n * 10 + (c - '0');
-    }
-    if (n >= 1 && n <= 12) return 57 + n;
-  }
-  for (const auto& c : kCodeNames)
-    if (c.code == code) return c.usage;
-  return 0;
 }
 
 }  // namespace tumblex::host

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/halt.hpp"
+#include "host/common/run/stop_record.hpp"
 
 namespace tumblex::host {
 
@@ -17,8 +18,7 @@ bool ScriptKeys::past_end(Time t) const {
 }
 
 void ScriptKeys::stop(device::Machine& machine, const char* reason) {
-  auto& trace = machine.trace();
-  if (trace.on()) trace.begin("stop").field("reason", reason).field("tick", machine.tick()).end();
+  write_stop_record(machine, reason);
   throw device::Halt{0, nullptr};
 }
 

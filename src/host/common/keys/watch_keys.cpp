@@ -48,4 +48,17 @@ std::optional<WatchCommand> watch_command_of(const device::KeyPress& press) {
   }
 }
 
+bool ends_watching(const device::KeyPress& press) {
+  return press.kind == device::KeyPress::Kind::character &&
+         (press.code == device::kEsc || press.code == 'q' || press.code == 'Q');
+}
+
+std::vector<KeyHelp> watch_key_help() {
+  return {
+      {"Space, P", "pause and go on"},     {".", "one frame on, paused"},
+      {"Up / +, Down / -", "speed"},       {"Left, Right", "5 s back, on"},
+      {"Home, End", "the start, the end"}, {"Esc, Q", "stop watching"},
+  };
+}
+
 }  // namespace tumblex::host

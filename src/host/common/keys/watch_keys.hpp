@@ -1,7 +1,9 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "device/key.hpp"
+#include "host/common/keys/host_commands.hpp"
 #include "host/common/realtime/watch_clock.hpp"
 
 namespace tumblex::host {
@@ -12,5 +14,11 @@ namespace tumblex::host {
 // Down / - slower, Left and Right 5 s back and forward, Home and End the start
 // and the end.
 std::optional<WatchCommand> watch_command_of(const device::KeyPress& press);
+
+// Esc, q or Q: the player ends the watching.
+bool ends_watching(const device::KeyPress& press);
+
+// The viewer's keys for the help texts, ending the watching last.
+std::vector<KeyHelp> watch_key_help();
 
 }  // namespace tumblex::host

@@ -4,68 +4,44 @@
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "host/common/files/file_system.hpp"
+#include <string_view>
 
 namespace tumblex::host {
 namespace {
 
-struct PngFailure {
-  char message[256] = "";
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+void on_png_error(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+void write_bytes(png_structp png, png_bytep data, png_size_t size) {
+  // A failed write is kept by the file, and every later one refused.
+  static_cast<OutputFile*>(png_get_io_ptr(png))
+      ->write(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+void flush_nothing(png_structp) {}
+
 }  // namespace
 
-bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
-                       const device::Palette& palette, std::string& error) {
-  // Written beside its place and renamed into it: never a cut picture under its name.
-  const std::string temp = path + ".part";
-  const int fd = files::open_new(temp);
-  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (file == nullptr) {
-    if (fd >= 0) {
-      ::close(fd);
-      std::remove(temp.c_str());
-    }
-    error = "cannot write " + path + ": " +
-            (errno == EEXIST ? temp + " is in the way" : std::string(std::strerror(errno)));
-    return false;
-  }
-  PngFailure failure;
+bool write_indexed_png(OutputFile& file, const device::Pixels& pixels,
+                       const device::Palette& palette) {
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // libpng's own failures, all but a write's, are of memory.
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
-    std::remove(temp.c_str());
-    error = "cannot write " + path + ": out of memory";
+    file.fail(ENOMEM);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(temp.c_str());
-    error = "cannot write " + path + ": " + failure.message;
+    file.fail(ENOMEM);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, write_bytes, flush_nothing);
   png_set_IHDR(png, info, device::kScreenWidth, device::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
@@ -76,15 +52,15 @@ bool write_indexed_png(const std::string& path, const device::Pixels& pixels,
     png_write_row(png, pixels.data() + y * device::kScreenWidth);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  int closing = std::fflush(file) == 0 ? 0 : errno;
-  if (std::fclose(file) != 0 && closing == 0) closing = errno;
-  if (closing == 0 && !files::replace(temp, path)) closing = errno;
-  if (closing != 0) {
-    error = "cannot write " + path + ": " + std::strerror(closing);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return !file.failed();
+}
+
+bool save_indexed_png(const std::string& path, const device::Pixels& pixels,
+                      const device::Palette& palette, std::string& error) {
+  OutputFile file("the picture");
+  if (!file.open(path, error)) return false;
+  write_indexed_png(file, pixels, palette);
+  return file.finish(error);
 }
 
 }  // namespace tumblex::host

@@ -7,46 +7,61 @@
 #include <filesystem>
 
 #include "device/halt.hpp"
+#include "device/machine.hpp"
 #include "device/palette.hpp"
+#include "host/common/files/decimal_number.hpp"
+#include "host/common/files/output_file.hpp"
 #include "host/common/files/path_text.hpp"
+#include "host/common/files/quoted_text.hpp"
 #include "host/common/pictures/png_image.hpp"
 
 namespace tumblex::host {
 
-bool Shots::open(const std::string& dir, std::vector<int> frames, std::string& error) {
+Shots::Shots(std::string dir, std::vector<int> frames)
+    : dir_(std::move(dir)), frames_(std::move(frames)) {
+  std::sort(frames_.begin(), frames_.end());
+}
+
+bool Shots::check(std::string& error) const {
   std::error_code ec;
-  if (!std::filesystem::is_directory(path_of(dir), ec)) {
-    error = "the shots directory " + dir + " does not exist";
+  const std::string shown = printable_text(dir_);
+  if (!std::filesystem::is_directory(path_of(dir_), ec)) {
+    error = "the shots directory " + shown + " does not exist";
     return false;
   }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    error = "the shots directory " + dir + " is not writable";
+  if (::access(dir_.c_str(), W_OK | X_OK) != 0) {
+    error = "the shots directory " + shown + " is not writable";
     return false;
   }
   // One folder never mixes two runs' pictures, and none of the player's is replaced.
-  for (const auto& entry : std::filesystem::directory_iterator(path_of(dir), ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(path_of(dir_), ec)) {
     const std::string name = text_of(entry.path().filename());
     if (!is_picture_name(name)) continue;
-    error = "the shots directory " + dir + " already holds pictures of a run (" + name +
-            "); empty it or choose another";
+    error = "the shots directory " + shown + " already holds pictures of a run (" +
+            printable_text(name) + "); empty it or choose another";
     return false;
   }
   if (ec) {
-    error = "cannot read the shots directory " + dir + ": " + ec.message();
+    error = "cannot read the shots directory " + shown + ": " + ec.message();
     return false;
   }
-  dir_ = dir;
-  frames_ = std::move(frames);
-  std::sort(frames_.begin(), frames_.end());
   return true;
+}
+
+bool Shots::open(const RunBeginning&, std::string& error) {
+  count_ = 0;
+  error_.clear();
+  return folder_.open(dir_, error);
 }
 
 void Shots::write(const device::Display& display, std::string_view what) {
   char name[64];
   std::snprintf(name, sizeof name, "%04d-%.*s.png", ++count_, static_cast<int>(what.size()),
                 what.data());
-  if (!write_indexed_png(dir_ + "/" + name, display.pixels(), device::default_palette(), error_))
-    throw device::Halt{1, nullptr};
+  OutputFile file("the picture");
+  if (!folder_.add(name, file, error_)) throw device::Halt{1, nullptr};
+  write_indexed_png(file, display.pixels(), device::default_palette());
+  if (!file.finish(error_)) throw device::Halt{1, nullptr};
 }
 
 void Shots::wait_begins(const device::Display& display, std::string_view what) {
@@ -58,6 +73,22 @@ void Shots::frame_ends(const device::Display& display, int frame) {
   char what[32];
   std::snprintf(what, sizeof what, "frame-%d", frame);
   write(display, what);
+}
+
+bool Shots::settle(const RunEnding&, std::string& error) {
+  if (!failed()) return true;
+  error = error_;
+  return false;
+}
+
+void Shots::Camera::wait_begins(device::Machine& machine, std::string_view what) {
+  shots_.wait_begins(machine.display(), what);
+  ForwardingHost::wait_begins(machine, what);
+}
+
+void Shots::Camera::frame_ends(device::Machine& machine, int frame) {
+  shots_.frame_ends(machine.display(), frame);
+  ForwardingHost::frame_ends(machine, frame);
 }
 
 bool is_picture_name(std::string_view name) {
@@ -73,13 +104,8 @@ bool parse_frame_list(std::string_view text, std::vector<int>& frames) {
     std::size_t comma = text.find(',', pos);
     if (comma == std::string_view::npos) comma = text.size();
     const std::string_view item = text.substr(pos, comma - pos);
-    if (item.empty() || item.size() > 9) return false;
     int v = 0;
-    for (char c : item) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    if (v < 1) return false;
+    if (!read_decimal_as(item, 999'999'999, v) || v < 1) return false;
     frames.push_back(v);
     pos = comma + 1;
   }

@@ -1,10 +1,12 @@
 #include "host/common/realtime/real_time_host.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace tumblex::host {
 
 void RealTimeHost::key_pressed(const device::KeyPress& press, double real_now) {
+  if (host_paused_) return;
   if (waiting_ && !wait_press_) {
     wait_press_ = TimedPress{press, real_now};
   } else {
@@ -20,10 +22,36 @@ void RealTimeHost::show(const device::Machine& machine) {
   shown_revision_ = revision;
 }
 
-void RealTimeHost::pause_until(double deadline) {
+void RealTimeHost::set_host_paused(bool paused) {
+  if (paused == host_paused_) return;
+  const double now = platform_.real_now();
+  host_paused_ = paused;
+  if (paused) {
+    paused_at_ = now;
+    return;
+  }
+  // The time stood still for `span`: everything tied to real time moves on by it.
+  const double span = std::max(0.0, now - paused_at_);
+  if (watch_ != nullptr) {
+    watch_->shift(span);
+    follow_watch();
+  } else {
+    pacer_.shift(span);
+    platform_.paced(pacer_);
+  }
+}
+
+void RealTimeHost::handle_events_until(std::optional<device::Time> to) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
   for (;;) {
     platform_.handle_events();
     if (wait_ended()) return;
+    if (host_paused_) {
+      platform_.nap(kNever);
+      continue;
+    }
+    // Due again each time: a pause meanwhile moved it.
+    const double deadline = to ? pacer_.real_due(*to) : kNever;
     if (platform_.real_now() >= deadline) return;
     platform_.nap(deadline);
   }
@@ -43,6 +71,10 @@ void RealTimeHost::watched_move(const device::Machine& machine, device::Time fro
   for (;;) {
     platform_.handle_events();
     if (watch_->restart_due()) throw WatchRestart{};
+    if (host_paused_) {
+      platform_.nap(std::numeric_limits<double>::infinity());
+      continue;
+    }
     watch_->moving(from, to, platform_.real_now());
     follow_watch();
     const double due = watch_->real_due(to);
@@ -68,7 +100,7 @@ void RealTimeHost::time_moves(device::Machine& machine, device::Time from, devic
     watched_move(machine, from, to);
   } else {
     show(machine);
-    pause_until(pacer_.real_due(to));
+    handle_events_until(to);
   }
   reached(to);
   if (keys_.time_moves(machine, from, to)) platform_.keys_delivered();
@@ -94,7 +126,7 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
     waiting_ = true;
     wait_press_.reset();
     try {
-      pause_until(std::numeric_limits<double>::infinity());
+      handle_events_until(std::nullopt);
     } catch (...) {
       waiting_ = false;
       throw;
@@ -108,7 +140,7 @@ device::Time RealTimeHost::wait_for_press(device::Machine& machine, device::Time
   // press has been made: a stop asked for meanwhile ends the run at the next
   // call, where the press is behind it, as a replay of the recording meets it.
   try {
-    pause_until(pacer_.real_due(*at));
+    handle_events_until(*at);
   } catch (...) {
     held_over_ = std::current_exception();
   }

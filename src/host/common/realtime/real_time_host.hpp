@@ -35,7 +35,8 @@ class RealTimePlatform {
   virtual void sound(const device::SoundPart& /*part*/) {}
   virtual void wait_begins(const device::Machine& /*machine*/, std::string_view /*what*/) {}
   virtual void frame_ends(const device::Machine& /*machine*/, int /*frame*/) {}
-  // Virtual time is tied to real time anew (or for the first time).
+  // Virtual time is tied to real time anew (or for the first time, or again
+  // after a host pause).
   virtual void paced(const RealTimePacer& /*pacer*/) {}
   // Keys reached the machine as time moved.
   virtual void keys_delivered() {}
@@ -50,6 +51,8 @@ class RealTimePlatform {
 // moves or a wait begins and it has changed since it was last shown.
 // A replay being watched is paced by its WatchClock instead: paused, stepped,
 // faster or slower, sought (nothing presented and no sound while seeking).
+// The platform may pause the host (set_host_paused): virtual time then stands
+// still, nothing reaches the game, and on going on the pacing forgets the span.
 class RealTimeHost final : public device::Host {
  public:
   RealTimeHost(RealTimePlatform& platform, KeySource& keys, device::Time start, double real_start,
@@ -62,9 +65,19 @@ class RealTimeHost final : public device::Host {
   // Whether a player's press has ended the wait under way.
   bool wait_ended() const { return waiting_ && wait_press_.has_value(); }
   // Whether a press the player makes now is held for time's next move anyway
-  // (time runs: no wait for a key under way, no replay watched), so that a sleep
-  // until that move need not wake for it.
-  bool presses_wait_for_time() const { return !waiting_ && watch_ == nullptr; }
+  // (time runs: no wait for a key under way, no replay watched, no host pause),
+  // so that a sleep until that move need not wake for it.
+  bool presses_wait_for_time() const { return !waiting_ && watch_ == nullptr && !host_paused_; }
+
+  // The host's pause (the player's pause key, the window losing focus; not the
+  // game's wall pause nor a watched replay's own): while it lasts virtual time
+  // stands still wherever the program is, no frame runs, the player's presses
+  // are dropped (key_pressed) and the host only handles the platform's events.
+  // Going on, the pacing (and a watched replay's clock) moves by the real time
+  // the pause lasted, so no burst of frames catches it up. May be called at any
+  // time, inside a host call (from handle_events) or between two.
+  void set_host_paused(bool paused);
+  bool host_paused() const { return host_paused_; }
 
   const RealTimePacer& pacer() const { return pacer_; }
   // The machine of the host call under way, or of the last one.
@@ -83,9 +96,10 @@ class RealTimeHost final : public device::Host {
   };
 
   void show(const device::Machine& machine);
-  // Handles the platform's events until real time reaches `deadline`, or until
-  // a player's press ends the wait under way.
-  void pause_until(double deadline);
+  // Handles the platform's events until real time reaches the time virtual time
+  // `to` is due (never, without one), or until a player's press ends the wait
+  // under way; a host pause holds it however long it lasts.
+  void handle_events_until(std::optional<device::Time> to);
   // Virtual time stands at t: re-anchor after a stall, and tell the platform.
   void reached(device::Time t);
   // Throws what the platform threw while a wait's end caught up, if anything.
@@ -106,6 +120,8 @@ class RealTimeHost final : public device::Host {
   std::exception_ptr held_over_;
   WatchClock* watch_ = nullptr;
   std::uint64_t watch_revision_ = 0;
+  bool host_paused_ = false;
+  double paused_at_ = 0;  // real time
 };
 
 }  // namespace tumblex::host

@@ -28,7 +28,8 @@ class RealTimePacer {
     if (real_now - real_due(t) > kMaxLag) rebase(t, real_now);
   }
   // The time of a key pressed during a wait: the start of the real-time tick of
-  // the press, never before now. Re-anchors if the wait outlasted a stall.
+  // the press, never before now. It leaves the anchor as it is: the host's
+  // `reached` at the wait's end forgets a wait that outlasted a stall.
   device::Time press_time(device::Time now, double real_now) const {
     const double v = virtual_at(real_now);
     if (v <= static_cast<double>(now)) return now;
@@ -36,6 +37,9 @@ class RealTimePacer {
         device::start_of_tick(device::tick_of(static_cast<device::Time>(v)));
     return tick_start > now ? tick_start : now;
   }
+  // Real time ran on `seconds` while virtual time stood still (a host pause):
+  // everything still to come is due that much later.
+  void shift(double seconds) { real_anchor_ += seconds; }
   void rebase(device::Time t, double real_now) {
     virtual_anchor_ = t;
     real_anchor_ = real_now;

@@ -1,6 +1,7 @@
 #include "host/common/realtime/stop_at_tick_end.hpp"
 
 #include "device/halt.hpp"
+#include "host/common/run/stop_record.hpp"
 
 namespace tumblex::host {
 
@@ -23,8 +24,7 @@ void StopAtTickEnd::live_stops() {
 void StopAtTickEnd::stop(device::Machine& machine, const char* reason) {
   stopped_ = true;
   end_tick_ = machine.tick();
-  auto& trace = machine.trace();
-  if (trace.on()) trace.begin("stop").field("reason", reason).field("tick", end_tick_).end();
+  write_stop_record(machine, reason);
   std::rethrow_exception(stop_);
 }
 

@@ -106,6 +106,10 @@ void WatchClock::reached(device::Time t, double real_now) {
   if (real_now - real_due(t) > kMaxLag) anchor(t, real_now);
 }
 
+void WatchClock::shift(double seconds) {
+  anchor(virtual_anchor_, real_anchor_ + seconds);
+}
+
 void WatchClock::frame_ended(int frame) {
   frame_ = frame;
   step_ = false;

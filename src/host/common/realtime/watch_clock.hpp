@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/virtual_time.hpp"
+#include "host/common/realtime/real_time_pacer.hpp"
 #include "host/common/recordings/key_script.hpp"
 
 namespace tumblex::host {
@@ -25,8 +26,7 @@ class WatchClock {
  public:
   static constexpr std::array<double, 7> kSpeeds{0.25, 0.5, 1, 2, 4, 8, 16};
   static constexpr double kSeekSeconds = 5;
-  // Real lateness beyond which a stall is forgotten instead of caught up.
-  static constexpr double kMaxLag = 0.25;
+  static constexpr double kMaxLag = RealTimePacer::kMaxLag;
 
   // A replay starting at virtual time `start`, `length` periods long, paced
   // from real time real_start.
@@ -42,6 +42,9 @@ class WatchClock {
   bool moving(device::Time from, device::Time to, double real_now);
   // Virtual time has reached t at real_now.
   void reached(device::Time t, double real_now);
+  // Real time ran on `seconds` while the host stood still (its own pause):
+  // what is still to come is due that much later.
+  void shift(double seconds);
   // A frame of play ended (its number): a step is over.
   void frame_ended(int frame);
   // Whether the run must start again: the seek's target is behind it.

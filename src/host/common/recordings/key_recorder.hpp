@@ -25,8 +25,12 @@ class KeyRecorder {
   bool add_lines(std::string_view text);
   bool failed() const { return file_.failed(); }
   std::string error() const { return file_.error(); }
+  // Flushes and closes it, still out of place (OutputFile::settle).
+  bool settle(std::string& error) { return file_.settle(error); }
   // Puts the recording in place; false (with `error`) if a line could not be written.
   bool close(std::string& error) { return file_.finish(error); }
+  // Drops it; an old file of that name stays.
+  void discard() { file_.discard(); }
 
  private:
   bool line(std::string_view text);

@@ -2,7 +2,10 @@
 
 #include "device/key_names.hpp"
 #include "device/virtual_time.hpp"
+#include "host/common/files/decimal_number.hpp"
 #include "host/common/files/input_text.hpp"
+#include "host/common/files/quoted_text.hpp"
+#include "host/common/files/text_lines.hpp"
 
 namespace tumblex::host {
 namespace {
@@ -26,113 +29,105 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
-enum class Number { ok, not_whole, too_large };
-
-// A tick: digits only, at most kLargestTick.
-Number whole_number(std::string_view s, std::uint64_t& v) {
-  if (s.empty()) return Number::not_whole;
-  for (char c : s)
-    if (c < '0' || c > '9') return Number::not_whole;
-  while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
-  if (s.size() > 13) return Number::too_large;
-  v = 0;
-  for (char c : s) v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  return v > kLargestTick ? Number::too_large : Number::ok;
+std::string tick_problem(std::string_view what, std::string_view token, Decimal n) {
+  return std::string(what) + " " + quoted_text(token) +
+         (n == Decimal::too_large ? " is too large (at most 1000000000000)"
+                                  : " is not a whole number");
 }
 
-// The token as an error line shows it: its first 40 characters, escaped.
-std::string quoted(std::string_view s) {
-  constexpr std::size_t kShown = 40;
-  const bool cut = s.size() > kShown;
-  if (cut) s = s.substr(0, kShown);
-  std::string out = "\"";
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      out += hex;
-    } else {
-      out += c;
-    }
+// A script read a line at a time, so that a file is refused at its first bad line
+// however long it is.
+class ScriptReader {
+ public:
+  bool line(std::string_view line, std::uint64_t number, ScriptError& error);
+  KeyScript& script() { return script_; }
+
+ private:
+  KeyScript script_;
+  bool any_statement_ = false;
+  bool ended_ = false;
+};
+
+bool ScriptReader::line(std::string_view line, std::uint64_t number, ScriptError& error) {
+  auto fail = [&](std::string what) {
+    error = {number, std::move(what)};
+    return false;
+  };
+  if (number == 1) line = without_byte_order_mark(line);
+  if (!line.empty() && line.front() == '#') return true;
+  const auto fields = split_fields(line);
+  if (fields.empty()) return true;
+  if (ended_) return fail("nothing may follow the end statement");
+  if (fields.size() != 2)
+    return fail("expected two fields (a tick and a key, or start/end and a tick), got " +
+                std::to_string(fields.size()));
+  std::uint64_t tick = 0;
+  if (fields[0] == "start") {
+    if (any_statement_) return fail("start must be the first statement");
+    if (read_decimal(fields[1], device::kTicksPerDay - 1, tick) != Decimal::ok)
+      return fail("start tick " + quoted_text(fields[1]) +
+                  " is not a whole number from 0 to 1573039");
+    script_.start = tick;
+  } else if (fields[0] == "end") {
+    if (const Decimal n = read_decimal(fields[1], kLargestTick, tick); n != Decimal::ok)
+      return fail(tick_problem("end tick", fields[1], n));
+    // An end before the last press is allowed: the presses after it are never
+    // reached (the way to cut a recording short).
+    script_.end = tick;
+    ended_ = true;
+  } else {
+    if (const Decimal n = read_decimal(fields[0], kLargestTick, tick); n != Decimal::ok)
+      return fail(tick_problem("tick", fields[0], n));
+    if (!script_.events.empty() && tick < script_.events.back().tick)
+      return fail("tick " + std::to_string(tick) + " is smaller than the previous tick " +
+                  std::to_string(script_.events.back().tick));
+    const auto press = device::key_from_name(fields[1]);
+    if (!press) return fail("unknown key " + quoted_text(fields[1]));
+    script_.events.push_back({tick, *press});
   }
-  return out + (cut ? "\"..." : "\"");
-}
-
-std::string tick_problem(std::string_view what, std::string_view token, Number n) {
-  return std::string(what) + " " + quoted(token) +
-         (n == Number::too_large ? " is too large (at most 1000000000000)"
-                                 : " is not a whole number");
+  any_statement_ = true;
+  return true;
 }
 
 }  // namespace
 
 std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& error) {
-  KeyScript script;
-  bool any_statement = false;
-  bool ended = false;
-  int line_number = 0;
-  auto fail = [&](std::string what) {
-    error = {line_number, std::move(what)};
-    return std::nullopt;
-  };
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    ++line_number;
-    std::size_t eol = text.find('\n', pos);
-    if (eol == std::string_view::npos) eol = text.size();
-    std::string_view line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() == '#') continue;
-    const auto fields = split_fields(line);
-    if (fields.empty()) continue;
-    if (ended) return fail("nothing may follow the end statement");
-    if (fields.size() != 2)
-      return fail("expected two fields (a tick and a key, or start/end and a tick), got " +
-                  std::to_string(fields.size()));
-    std::uint64_t tick = 0;
-    if (fields[0] == "start") {
-      if (any_statement) return fail("start must be the first statement");
-      if (whole_number(fields[1], tick) != Number::ok || tick >= device::kTicksPerDay)
-        return fail("start tick " + quoted(fields[1]) + " is not a whole number from 0 to 1573039");
-      script.start = tick;
-    } else if (fields[0] == "end") {
-      if (const Number n = whole_number(fields[1], tick); n != Number::ok)
-        return fail(tick_problem("end tick", fields[1], n));
-      if (!script.events.empty() && tick < script.events.back().tick)
-        return fail("end tick " + std::to_string(tick) + " is before the last key's tick " +
-                    std::to_string(script.events.back().tick));
-      script.end = tick;
-      ended = true;
-    } else {
-      if (const Number n = whole_number(fields[0], tick); n != Number::ok)
-        return fail(tick_problem("tick", fields[0], n));
-      if (!script.events.empty() && tick < script.events.back().tick)
-        return fail("tick " + std::to_string(tick) + " is smaller than the previous tick " +
-                    std::to_string(script.events.back().tick));
-      const auto press = device::key_from_name(fields[1]);
-      if (!press) return fail("unknown key " + quoted(fields[1]));
-      script.events.push_back({tick, *press});
-    }
-    any_statement = true;
-  }
-  return script;
+  ScriptReader reader;
+  TextLines lines(text);
+  for (std::string_view line; lines.next(line);)
+    if (!reader.line(line, lines.number(), error)) return std::nullopt;
+  return std::move(reader.script());
 }
 
-std::optional<KeyScript> load_key_script(const std::string& path, std::string& message,
-                                         std::string* text_out) {
-  std::string text;
-  const std::string shown = path == "-" ? std::string("standard input") : path;
-  std::string why;
-  if (!read_input_text(path, text, why)) {
-    message = shown + ": cannot read the key script: " + why;
+std::optional<KeyScript> read_key_script(const std::string& path, ScriptError& error,
+                                         std::string* text) {
+  InputLines input;
+  if (!input.open(path, error.what)) {
+    error.line = 0;
     return std::nullopt;
   }
-  ScriptError error;
-  auto script = parse_key_script(text, error);
-  if (!script) message = shown + ":" + std::to_string(error.line) + ": " + error.what;
-  if (text_out != nullptr) *text_out = std::move(text);
+  ScriptReader reader;
+  for (std::string_view line; input.next(line);) {
+    if (text != nullptr) text->append(input.raw());
+    if (!reader.line(line, input.number(), error)) return std::nullopt;
+  }
+  if (input.failed()) {
+    error = {0, input.error()};
+    return std::nullopt;
+  }
+  return std::move(reader.script());
+}
+
+std::optional<KeyScript> load_key_script(const std::string& path, std::string& error,
+                                         std::string* text) {
+  ScriptError script_error;
+  auto script = read_key_script(path, script_error, text);
+  if (!script) {
+    const std::string shown = path == "-" ? std::string("standard input") : printable_text(path);
+    error = script_error.line == 0
+                ? shown + ": cannot read the key script: " + script_error.what
+                : shown + ":" + std::to_string(script_error.line) + ": " + script_error.what;
+  }
   return script;
 }
 

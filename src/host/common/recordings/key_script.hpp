@@ -26,17 +26,22 @@ struct KeyScript {
 };
 
 struct ScriptError {
-  int line = 0;  // 0: not about a line
+  std::uint64_t line = 0;  // 0: not about a line (the file could not be read)
   std::string what;
 };
 
-// Parses the key script format; on failure fills `error` and returns nothing.
+// Parses the key script format; on failure fills `error` and returns nothing. A
+// UTF-8 byte-order mark before the first line is passed over.
 std::optional<KeyScript> parse_key_script(std::string_view text, ScriptError& error);
 
-// Reads and parses a file ("-" for standard input), its text into `text` when
-// given. On failure returns nothing and sets `message` to one line naming the
-// file, the line and what is wrong.
-std::optional<KeyScript> load_key_script(const std::string& path, std::string& message,
+// Reads and parses a file ("-" for standard input) a line at a time, so that a bad
+// file is refused at its first bad line (files of more than kLargestInputText
+// bytes before they are read); its text goes into `text` when given.
+std::optional<KeyScript> read_key_script(const std::string& path, ScriptError& error,
+                                         std::string* text = nullptr);
+
+// The same, with `error` one line naming the file, the line and what is wrong.
+std::optional<KeyScript> load_key_script(const std::string& path, std::string& error,
                                          std::string* text = nullptr);
 
 // The script in the same format, as a recording writes it.

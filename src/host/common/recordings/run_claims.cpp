@@ -1,10 +1,13 @@
 #include "host/common/recordings/run_claims.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <vector>
 
+#include "device/json_string.hpp"
+#include "host/common/files/decimal_number.hpp"
+#include "host/common/files/quoted_text.hpp"
+#include "host/common/files/text_lines.hpp"
 #include "host/common/recordings/json_fields.hpp"
 
 namespace tumblex::host {
@@ -18,6 +21,10 @@ constexpr std::size_t kPlayLine = 64;  // characters of the play digest per comm
 constexpr std::string_view kLast = "0123456789abcdefghijklmnopqrstuv";
 constexpr std::string_view kMore = "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz_-";
 
+// The largest number a claim or the digest may hold: far beyond any run, and
+// small enough that a sum of a few of them cannot overflow.
+constexpr long long kLargestNumber = 1LL << 53;
+
 void put_number(std::string& out, unsigned long long v) {
   char digits[16];
   int n = 0;
@@ -26,27 +33,25 @@ void put_number(std::string& out, unsigned long long v) {
   while (n > 0) out += digits[--n];
 }
 
+// Every digit checked: a number past kLargestNumber does not read.
 bool get_number(std::string_view s, std::size_t& i, long long& v) {
   v = 0;
   while (i < s.size()) {
     const char c = s[i++];
-    if (const auto d = kMore.find(c); d != std::string_view::npos) {
-      if (v > std::numeric_limits<long long>::max() / 64) return false;
-      v = v * 32 + static_cast<long long>(d);
-    } else if (const auto d = kLast.find(c); d != std::string_view::npos) {
-      v = v * 32 + static_cast<long long>(d);
-      return true;
-    } else {
-      return false;
-    }
+    const auto more = kMore.find(c);
+    const auto last = more == std::string_view::npos ? kLast.find(c) : std::string_view::npos;
+    if (more == std::string_view::npos && last == std::string_view::npos) return false;
+    const auto digit = static_cast<long long>(more != std::string_view::npos ? more : last);
+    if (v > (kLargestNumber - digit) / 32) return false;
+    v = v * 32 + digit;
+    if (last != std::string_view::npos) return true;
   }
   return false;
 }
 
 std::optional<long long> whole(std::string_view s) {
   long long v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  if (!read_decimal_as(s, kLargestNumber, v)) return std::nullopt;
   return v;
 }
 
@@ -60,6 +65,7 @@ struct PlayFrame {
 
 // The digest's frames with their ticks counted from the start of play.
 std::optional<std::vector<PlayFrame>> decode_play(std::string_view play, long long start) {
+  if (start < 0 || start > kLargestNumber) return std::nullopt;
   std::vector<PlayFrame> out;
   long long frame = 0;
   long long tick = start;
@@ -88,28 +94,17 @@ std::optional<std::vector<PlayFrame>> decode_play(std::string_view play, long lo
     }
     frame += delta;
     tick += delta - 1 + step;
+    if (frame > kLargestNumber || tick > kLargestNumber) return std::nullopt;
     out.push_back({frame, tick, std::move(key)});
   }
   return out;
 }
 
+// A key as the trace writes it (JSON), shown in a message.
 std::string quoted(std::string_view key) {
-  std::string out = "\"";
-  for (const char ch : key) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
+  std::string json;
+  device::put_json_string(key, [&json](std::string_view piece) { json += piece; });
+  return printable_text(json);
 }
 
 // One side's frame `n`: its key and tick, or nothing past its last frame.
@@ -266,17 +261,12 @@ ReadClaims read_claims(std::string_view text) {
   bool version = false, end = false, score = false, frames = false, sha = false;
   auto damaged = [&out](std::string problem) {
     out.state = ReadClaims::State::damaged;
-    out.problem = "the claims are damaged: " + std::move(problem);
+    out.problem = std::move(problem);
     return out;
   };
-  std::size_t pos = 0;
   bool any = false;
-  while (pos < text.size()) {
-    std::size_t eol = text.find('\n', pos);
-    if (eol == std::string_view::npos) eol = text.size();
-    std::string_view line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TextLines lines(text);
+  for (std::string_view line; lines.next(line);) {
     if (!line.starts_with(kPrefix)) continue;
     any = true;
     line.remove_prefix(kPrefix.size());
@@ -302,19 +292,18 @@ ReadClaims read_claims(std::string_view text) {
       end = true;
       out.claims.end = value;
     } else if (name == "score") {
-      if (!number(score, out.claims.score)) return damaged("score \"" + std::string(value) + "\"");
+      if (!number(score, out.claims.score)) return damaged("score " + quoted_text(value));
     } else if (name == "frames") {
-      if (!number(frames, out.claims.frames))
-        return damaged("frames \"" + std::string(value) + "\"");
+      if (!number(frames, out.claims.frames)) return damaged("frames " + quoted_text(value));
     } else if (name == "start") {
       const auto v = whole(value);
-      if (!v || out.claims.start) return damaged("start \"" + std::string(value) + "\"");
+      if (!v || out.claims.start) return damaged("start " + quoted_text(value));
       out.claims.start = *v;
     } else if (name == "play") {
       out.claims.play += value;
     } else if (name == "sha256") {
       if (value.size() != 64 || value.find_first_not_of("0123456789abcdef") != value.npos)
-        return damaged("sha256 \"" + std::string(value) + "\"");
+        return damaged("sha256 " + quoted_text(value));
       sha = true;
       out.claims.sha256 = value;
     }  // claims of later versions are left for them
@@ -329,14 +318,10 @@ ReadClaims read_claims(std::string_view text) {
 
 std::string without_claims(std::string_view text) {
   std::string out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t eol = text.find('\n', pos);
-    const std::size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
-    const std::string_view line = text.substr(pos, next - pos);
-    if (!line.starts_with(kPrefix)) out += line;
-    pos = next;
-  }
+  TextLines lines(text);
+  std::size_t from = 0;
+  for (std::string_view line; lines.next(line); from = lines.position())
+    if (!line.starts_with(kPrefix)) out += text.substr(from, lines.position() - from);
   if (!out.empty() && out.back() != '\n') out += '\n';
   return out;
 }
@@ -346,7 +331,8 @@ std::string first_difference(const Claims& claimed, const Claims& replayed) {
   if (claimed.frames != replayed.frames)
     return claimed_replayed("frames", std::to_string(claimed.frames),
                             std::to_string(replayed.frames));
-  if (claimed.end != replayed.end) return claimed_replayed("end", claimed.end, replayed.end);
+  if (claimed.end != replayed.end)
+    return claimed_replayed("end", printable_text(claimed.end, 40), replayed.end);
   if (claimed.score != replayed.score)
     return claimed_replayed("score", std::to_string(claimed.score), std::to_string(replayed.score));
   if (claimed.sha256 != replayed.sha256)

@@ -51,7 +51,9 @@ std::string format_claims(const Claims& claims);
 struct ReadClaims {
   enum class State { none, whole, damaged } state = State::none;
   Claims claims;
-  std::string problem;  // for damaged
+  // What is wrong with damaged claims, for a message to put after "the claims are
+  // damaged: ": "cut short before the sha256 line"; values in it are quoted.
+  std::string problem;
 };
 // Finds the claims among a key script's comment lines.
 ReadClaims read_claims(std::string_view text);

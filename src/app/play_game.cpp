@@ -1,20 +1,19 @@
-#include "app/run_program.hpp"
-
-#include <cstdio>
+#include "app/play_game.hpp"
 
 #include "game/program_flow.hpp"
 #include "host/common/run/run_until_halt.hpp"
+#include "host/desktop/own_console.hpp"
 
 namespace tumblex::app {
 
-int run_game(device::Machine& machine) {
+int play_game(device::Machine& machine) {
   const host::RunEnd end = host::run_until_halt(machine, game::run_program);
-  if (end.report != nullptr) std::fprintf(stderr, "%s\n", end.report);
+  if (end.report != nullptr) host::tell_player(end.report);
   return end.status;
 }
 
 int fail(const std::string& message, int status) {
-  std::fprintf(stderr, "tumblex: %s\n", message.c_str());
+  host::tell_player("tumblex: " + message);
   return status;
 }
 

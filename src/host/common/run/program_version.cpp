@@ -1,0 +1,9 @@
+#include "host/common/run/program_version.hpp"
+
+namespace tumblex::host {
+
+const char* program_version() {
+  return TUMBLEX_VERSION;
+}
+
+}  // namespace tumblex::host
