@@ -9,7 +9,7 @@ build+=(help2man dpkg-dev file)  # the manual page; the Debian package's depende
 build+=(zlib1g-dev)  # recordings in page addresses
 build+=(nettle-dev)  # the SHA-256 of a recording's trace
 build+=(libavformat-dev libavcodec-dev libswresample-dev libavutil-dev)  # video export
-test=("${build[@]}" clang libclang-rt-14-dev xvfb xauth xdotool ffmpeg)
+test=("${build[@]}" clang libclang-rt-14-dev clang-format xvfb xauth xdotool ffmpeg)
 # The installed tree's validators, and the Debian packages checked and tried in a chroot.
 test+=(desktop-file-utils appstream man-db debootstrap lintian)
 web=(emscripten chromium)

@@ -3,7 +3,8 @@
 #   scripts/play.sh [tumblex options, e.g. --fullscreen --scale 4]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build_options.sh
 scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target tumblex
+cmake -S . -B build "${play_options[@]}" >/dev/null
+cmake --build build -j"${TUMBLEX_JOBS:-$(nproc)}" --target tumblex
 exec build/tumblex "$@"

@@ -42,7 +42,7 @@ build_page() {
   # only through NODE_PATH.
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
   emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target tumblex_web -j "$(nproc)"
+  cmake --build "$build" --target tumblex_web -j "${TUMBLEX_JOBS:-$(nproc)}"
   echo "tools/web.sh: the page is in $site"
 }
 

@@ -10,6 +10,7 @@
 
 #include "device/halt.hpp"
 #include "device/rounding.hpp"
+#include "device/sse2.hpp"
 
 namespace tumblex::device {
 namespace {
@@ -44,7 +45,7 @@ inline void fill_short(std::uint8_t* dst, int width, std::uint8_t colour) {
 // A row longer than 16: the wall's floor is 261 wide, and a library fill
 // starts slower than these stores take.
 inline void fill_long(std::uint8_t* dst, int width, std::uint8_t colour) {
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
   const __m128i pattern = _mm_set1_epi8(static_cast<char>(colour));
   for (int i = 0; i + 16 < width; i += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), pattern);
@@ -192,7 +193,7 @@ struct Remembered {
   int x[RememberedColumns::kColumns];
 };
 
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
 inline __m128i screen_offset(__m128i x, __m128i y) {
   static_assert(kScreenWidth == 256 + 64);
   return _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y, 8), _mm_slli_epi32(y, 6)), x);
@@ -277,7 +278,7 @@ void find_quick_box(const Point& p, float w, float h, std::size_t i, const Remem
 
 void find_quick_boxes(const Point* points, std::size_t n, float w, float h,
                       const Remembered& remembered, QuickBoxes& q) {
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
   const __m128 vw = _mm_set1_ps(w), vh = _mm_set1_ps(h);
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -372,7 +373,7 @@ void Display::draw_cells(int x0, int y0, std::string_view chars, std::uint8_t in
   if (chars.empty()) return;
   remembered_.forget(x0, y0, x0 + 8 * static_cast<int>(chars.size()) - 1, y0 + 7);
   const auto& glyphs = font_8x8_pixels();
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
   const __m128i ink = _mm_set1_epi8(static_cast<char>(ink_colour));
 #else
   const std::uint64_t ink = std::uint64_t{0x0101010101010101} * ink_colour;
@@ -381,7 +382,7 @@ void Display::draw_cells(int x0, int y0, std::string_view chars, std::uint8_t in
   for (const char ch : chars) {
     const std::uint8_t* mask = glyphs[static_cast<unsigned char>(ch)].pixels.data();
     std::uint8_t* dst = cell;
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
     for (int pair = 0; pair < 4; ++pair, mask += 16, dst += 2 * kScreenWidth) {
       const __m128i rows =
           _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(mask)), ink);
@@ -439,7 +440,7 @@ void Display::draw_xor(float x, float y, const Image& image) {
   if (!on_screen(left, top) || !on_screen(left + image.width - 1, top + image.height - 1))
     illegal_function_call();
   remembered_.forget(left, top, left + image.width - 1, top + image.height - 1);
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
   // A row of up to 16 at a time, where 16 bytes from the last row's start are
   // still on the screen.
   if (image.rows16.size() == static_cast<std::size_t>(image.height) * 16 &&

@@ -1,8 +1,7 @@
 #pragma once
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "device/sse2.hpp"
 
 namespace tumblex::device {
 
@@ -26,7 +25,7 @@ struct Rounded4 {
   int a, b, c, d;
 };
 
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
 // Four coordinates in a register, each rounded as round_half_even would.
 inline __m128i round4_half_even(__m128 v) {
   constexpr float kLimit = 1e9f;
@@ -37,7 +36,7 @@ inline __m128i round4_half_even(__m128 v) {
 #endif
 
 inline Rounded4 round4_half_even(float a, float b, float c, float d) {
-#if defined(__SSE2__)
+#if TUMBLEX_SSE2
   constexpr float kLimit = 1e9f;
   __m128 v = _mm_set_ps(d, c, b, a);
   v = _mm_max_ps(v, _mm_set1_ps(-kLimit));  // NaN takes the second operand: -kLimit

@@ -4,9 +4,13 @@
 namespace tumblex::game {
 
 // The shot window and the ship window, both ends included, compared unreduced.
-bool Game::in_line(float rock_x) const {
-  const double x = rock_x, shot = play_.shot_x, ship = play_.ship_x;
+bool Game::rock_in_line(float rock_x, float shot_x, float ship_x) {
+  const double x = rock_x, shot = shot_x, ship = ship_x;
   return (shot - 6 <= x && x <= shot + 6) || (ship - 6 <= x && x <= ship + 6);
+}
+
+bool Game::in_line(float rock_x) const {
+  return rock_in_line(rock_x, play_.shot_x, play_.ship_x);
 }
 
 void Game::score_hit() {

@@ -76,6 +76,10 @@ class Game {
   void move_rocks_and_shot();
   Outcome win_test();
 
+  // Whether an asteroid at rock_x is in line with a shot at shot_x or the ship at
+  // ship_x: what Space hits. Public for players that aim (the golden runs' autoplayer).
+  static bool rock_in_line(float rock_x, float shot_x, float ship_x);
+
   // What the game shows of itself, for tests and tools that watch play.
   PlayState& play() { return play_; }
   const PlayState& play() const { return play_; }

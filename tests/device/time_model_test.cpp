@@ -22,7 +22,9 @@ class RecordingHost : public Host {
     m.press({KeyPress::Kind::character, ' '});
     return std::max(now, press_at);
   }
+  void sound(const SoundPart& part) override { sounds.push_back(part); }
   std::vector<std::pair<Time, Time>> moves;
+  std::vector<SoundPart> sounds;
   Time press_at = 0;
 };
 
@@ -63,6 +65,40 @@ TEST_F(TimeModel, TonesWaitUntilThePreviousHasUnderTwoFastTicksLeft) {
   m.tone(298, 1.0f);  // 22 units: 33 fast ticks
   EXPECT_EQ(m.now(), kT0 + 5 * kPeriodsPerFastTick);
   EXPECT_EQ(m.sound_end(), kT0 + 39 * kPeriodsPerFastTick);
+}
+
+// A tone's units are 22 x its length in ticks to the nearest whole number (a half
+// to the even one); it sounds u + floor(u / 2) fast ticks: odd unit counts too.
+TEST(ToneLengths, UnitsAndFastTicks) {
+  const struct {
+    float ticks;
+    Time fast_ticks;
+  } cases[] = {
+      {0.0f, 0},           // no units
+      {1.0f / 22, 1},      // 1 unit
+      {0.1f, 3},           // 2.2: 2 units
+      {3.0f / 22, 4},      // 3 units
+      {0.25f, 9},          // 5.5: the even 6 units
+      {0.3f, 10},          // 6.6: 7 units
+      {0.75f, 24},         // 16.5: the even 16 units
+      {1.0f, 33},          // 22 units
+      {23.0f / 22, 34},    // 23 units
+      {2.5f, 82},          // 55 units
+      {65535.0f, 2162655}  // 1441770 units
+  };
+  for (const auto& c : cases) {
+    RecordingHost host;
+    Machine m{host, kStart};
+    TraceLines lines;
+    m.trace().attach(&lines);
+    m.tone(440, c.ticks);
+    ASSERT_EQ(host.sounds.size(), 1u);
+    EXPECT_EQ(host.sounds[0].length, c.fast_ticks * kPeriodsPerFastTick) << c.ticks << " ticks";
+    EXPECT_EQ(m.sound_end(), kT0 + c.fast_ticks * kPeriodsPerFastTick) << c.ticks << " ticks";
+    ASSERT_EQ(lines.lines.size(), 1u);
+    EXPECT_EQ(lines.lines[0], R"({"ev":"tone","hz":440,"fast_ticks":)" +
+                                  std::to_string(c.fast_ticks) + R"(,"tick":0})");
+  }
 }
 
 TEST_F(TimeModel, ATuneReturnsWhenItsLastSilenceHasEnded) {

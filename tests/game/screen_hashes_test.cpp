@@ -2,7 +2,8 @@
 // is hashed at every frame end and at every wait for a key, and the chain of
 // those hashes is compared with the one recorded in tests/screen_hashes/.
 //
-// After a deliberate change of the pictures, rewrite the record with
+// After a deliberate change of the pictures, tools/regenerate.sh rewrites the
+// record (with every other golden file) by
 //   TUMBLEX_WRITE_SCREEN_HASHES=1 build/tests/game_tests --gtest_filter='ScreenHashes*'
 #include <gtest/gtest.h>
 

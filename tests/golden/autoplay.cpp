@@ -6,7 +6,6 @@
 //   tumblex_autoplay win|lose START OUT.keys
 //
 // Tries start ticks from START upwards until a game ends the way asked for.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,11 +22,6 @@ namespace {
 using device::KeyPress;
 using device::Time;
 using K = KeyPress::Kind;
-
-bool in_line(float rock_x, float shot_x, float ship_x) {
-  const double x = rock_x;
-  return (shot_x - 6.0 <= x && x <= shot_x + 6.0) || (ship_x - 6.0 <= x && x <= ship_x + 6.0);
-}
 
 class AutoPlayer : public device::Host {
  public:
@@ -64,8 +58,8 @@ class AutoPlayer : public device::Host {
     const float dx_now = p.ship_dx;
     const float shot_x = p.ship_x + dx_now + 4;
     const float ship_x = p.ship_x + dx_now + dx_now;
-    const bool a = in_line(p.rock_a_x, shot_x, ship_x);
-    const bool b = in_line(p.rock_b_x, shot_x, ship_x);
+    const bool a = game::Game::rock_in_line(p.rock_a_x, shot_x, ship_x);
+    const bool b = game::Game::rock_in_line(p.rock_b_x, shot_x, ship_x);
     bool press = a || b;
     if (a && b && p.score == 990) press = false;  // 1010 would never win
     if (!press) {

@@ -32,7 +32,7 @@ TUMBLEX_WEB_BUILD="$build" "$root/tools/web.sh" build
 if [[ -z "$native" ]]; then
   native_build="$root/build-web-native"
   cmake -S "$root" -B "$native_build" -DTUMBLEX_DESKTOP=OFF -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF >/dev/null
-  cmake --build "$native_build" --target tumblex -j "$(nproc)"
+  cmake --build "$native_build" --target tumblex -j "${TUMBLEX_JOBS:-$(nproc)}"
   native="$native_build/tumblex"
 fi
 

@@ -315,7 +315,11 @@ test('opening a link replays its session in real time, to the headless trace, an
     assert.equal(await viewer.evaluate(() => tumblexPage.trace()), expected);
     const claims = await viewer.evaluate(() => tumblexPage.claims);
     assert.equal(claims.holds, true, claims.text);
-    assert.match(claims.text, /quit, 0 points, 102 frames/);
+    // The page tells the claims the native program stamped.
+    const stamped = fs.readFileSync(keysFile, 'utf8');
+    const claim = (name) => new RegExp(`^# claim ${name} (.*)$`, 'm').exec(stamped)[1];
+    assert.ok(claims.text.includes(`${claim('end')}, ${claim('score')} points, ${claim('frames')} frames`),
+              claims.text);
     assert.match(await viewer.textContent('#status'), /the claims hold/);
   } finally {
     await viewer.close();

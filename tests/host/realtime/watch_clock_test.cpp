@@ -45,10 +45,21 @@ KeyScript golden(const char* name) {
   return script ? *script : KeyScript{};
 }
 
-// The headless run's picture at the end of every frame, and its trace.
+// The headless run's picture and time at the end of every frame, the frame
+// before its first sound, and its trace.
 struct Headless {
   std::map<int, std::uint64_t> pictures;
+  std::map<int, Time> times;
+  int first_sound_frame = -1;
   testing::TraceLines trace;
+  int last_frame() const { return pictures.rbegin()->first; }
+  // The last frame that ended by virtual time t.
+  int frame_at(Time t) const {
+    int frame = 0;
+    for (const auto& [n, at] : times)
+      if (at <= t) frame = n;
+    return frame;
+  }
 };
 
 Headless headless_run(const KeyScript& script) {
@@ -63,11 +74,17 @@ Headless headless_run(const KeyScript& script) {
     }
     void frame_ends(device::Machine& m, int frame) override {
       out_.pictures[frame] = screen_hash(m.display().pixels());
+      out_.times[frame] = m.now();
+      frame_ = frame;
+    }
+    void sound(const device::SoundPart&) override {
+      if (out_.first_sound_frame < 0) out_.first_sound_frame = frame_;
     }
 
    private:
     HeadlessHost inner_;
     Headless& out_;
+    int frame_ = 0;
   };
   Headless out;
   Hashing host(script, out);
@@ -201,6 +218,11 @@ TEST(WatchClock, PauseHoldsTimeAndEachStepRunsExactlyOneFrame) {
 
 TEST(WatchClock, TheSpeedScalesThePacingAndAwayFrom1xThereIsNoSound) {
   const KeyScript script = golden("win");
+  // Frames enough for the pacing, and past the run's first sound.
+  const Headless headless = headless_run(script);
+  ASSERT_GE(headless.first_sound_frame, 0) << "the golden win sounds nothing";
+  const int frames = std::max(1300, headless.first_sound_frame + 10);
+  ASSERT_GT(headless.last_frame(), frames) << "the golden win is too short";
   struct Case {
     int faster;  // presses of faster (negative: slower)
     double speed;
@@ -212,7 +234,7 @@ TEST(WatchClock, TheSpeedScalesThePacingAndAwayFrom1xThereIsNoSound) {
     EXPECT_EQ(watch.speed(), c.speed);
     WatchPlatform platform(watch);
     platform.on_events = [&](WatchPlatform&) {
-      if (watch.frame() >= 1300) throw device::Halt{0, nullptr};
+      if (watch.frame() >= frames) throw device::Halt{0, nullptr};
     };
     watch_replay(script, watch, platform, nullptr);
     ASSERT_GE(platform.frames.size(), 1300u);
@@ -235,49 +257,69 @@ TEST(WatchClock, ASeekLandsOnTheHeadlessPictureOfItsFrameAndTheTraceStaysTheHead
   const Headless headless = headless_run(script);
   WatchClock watch(device::start_of_tick(script.start), replay_length(script), 0.0);
   WatchPlatform platform(watch);
-  // At a frame, a command; each seek is followed by play at 4x.
+  const auto seek_span =
+      static_cast<Time>(WatchClock::kSeekSeconds * static_cast<double>(device::kPeriodsPerSecond));
+  // At a frame, a command; each seek is followed by play at 4x. The frames are
+  // a tenth into the game, where a seek back has room.
+  const int at = headless.last_frame() / 10;
+  ASSERT_GT(at, 2 * static_cast<int>(WatchClock::kSeekSeconds / kTick)) << "a short golden win";
   struct Seek {
     int at_frame;
     WatchCommand command;
   };
   const std::vector<Seek> seeks = {
-      {700, WatchCommand::back},     {650, WatchCommand::forward}, {800, WatchCommand::back},
-      {710, WatchCommand::to_start}, {0, WatchCommand::to_end},
+      {at, WatchCommand::back},       {at - 50, WatchCommand::forward},
+      {at + 100, WatchCommand::back}, {at + 10, WatchCommand::to_start},
+      {0, WatchCommand::to_end},
   };
   std::size_t next = 0;
   bool speeded = false;
+  std::vector<Time> sought;  // where each seek back or forward was going
+  double held_from = -1;     // the real time the end was reached
+  Time held_at = 0;
   platform.on_events = [&](WatchPlatform& p) {
     if (!speeded) {
       for (int i = 0; i < 2; ++i) p.command(WatchCommand::faster);
       speeded = true;
     }
-    if (watch.seeking() || next == seeks.size()) {
-      if (next == seeks.size() && !watch.seeking() && watch.paused())
-        throw device::Halt{0, nullptr};
+    if (watch.seeking()) return;
+    if (next == seeks.size()) {
+      // Held at the end, paused: ten seconds on, nothing has moved.
+      if (held_from < 0) {
+        held_from = p.now();
+        held_at = watch.position();
+      }
+      ASSERT_TRUE(watch.paused()) << "the end is not held paused";
+      ASSERT_EQ(watch.position(), held_at) << "time ran on from the end";
+      if (p.now() >= held_from + 10) throw device::Halt{0, nullptr};
       return;
     }
     // Each seek once the one before has landed.
-    if (platform.landings.size() == next && watch.frame() >= seeks[next].at_frame)
-      p.command(seeks[next++].command);
+    if (platform.landings.size() == next && watch.frame() >= seeks[next].at_frame) {
+      const WatchCommand c = seeks[next++].command;
+      if (c == WatchCommand::back) sought.push_back(watch.position() - seek_span);
+      if (c == WatchCommand::forward) sought.push_back(watch.position() + seek_span);
+      p.command(c);
+    }
   };
   testing::TraceLines trace;
   int restarts = 0;
   watch_replay(script, watch, platform, &trace, &restarts);
   EXPECT_EQ(restarts, 3);  // back, back, to the start
   ASSERT_EQ(platform.landings.size(), seeks.size());
-  const int seek_frames = static_cast<int>(WatchClock::kSeekSeconds / kTick);
-  const std::vector<int> near = {700 - seek_frames, 650 + seek_frames, 800 - seek_frames};
-  for (std::size_t i = 0; i < near.size(); ++i) {
+  ASSERT_EQ(sought.size(), 3u);
+  for (std::size_t i = 0; i < sought.size(); ++i) {
     const auto& landing = platform.landings[i];
-    EXPECT_NEAR(landing.frame, near[i], 2) << "seek " << i;
+    EXPECT_NEAR(landing.frame, headless.frame_at(sought[i]), 2) << "seek " << i;
     EXPECT_EQ(landing.picture, headless.pictures.at(landing.frame))
         << "seek " << i << " landed on frame " << landing.frame;
   }
   // The start: the title, before play; the end: after the last frame of play,
-  // held on the picture of the last wait.
+  // held there, paused, on the picture of the last wait.
   EXPECT_EQ(platform.landings[3].frame, 0);
   EXPECT_EQ(platform.landings[3].at, device::start_of_tick(script.start));
-  EXPECT_EQ(platform.landings[4].frame, headless.pictures.rbegin()->first);
+  EXPECT_EQ(platform.landings[4].frame, headless.last_frame());
+  EXPECT_GE(held_from, 0) << "the replay ended instead of holding at its end";
   EXPECT_EQ(platform.sounds_at_1x + platform.sounds_elsewhere, 0);
   // The last run went on from the seek to the end; the trace is as far as it got.
   ASSERT_LE(trace.lines.size(), headless.trace.lines.size());

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Claims, verify, diff and stamping as a user meets them, on the golden won game."""
+import collections
 import hashlib
+import json
 import os
 import re
 import sys
@@ -26,6 +28,9 @@ class Recordings(program.Files, unittest.TestCase):
         assert r.returncode == 0, r.stderr
         with open(cls.win) as f:
             cls.text = f.read()
+        with open(cls.trace) as f:
+            cls.records = [json.loads(line) for line in f]
+        cls.frames = [r for r in cls.records if r['ev'] == 'frame']
 
     @classmethod
     def tearDownClass(cls):
@@ -39,7 +44,7 @@ class Recordings(program.Files, unittest.TestCase):
             self.assertEqual(self.claim('sha256'), hashlib.sha256(f.read()).hexdigest())
         self.assertEqual(self.claim('end'), 'win')
         self.assertEqual(self.claim('score'), '1000')
-        self.assertEqual(self.claim('frames'), '6867')
+        self.assertEqual(self.claim('frames'), str(self.frames[-1]['n']))
         self.assertRegex(self.claim('version'), r'^\d+\.\d+\.\d+$')
         # The script itself is kept as it was, comments and all.
         with open(os.path.join(GOLDEN, 'win.keys')) as f:
@@ -57,6 +62,23 @@ class Recordings(program.Files, unittest.TestCase):
         with open(piped) as f:
             self.assertEqual(f.read(), self.text)
 
+    def a_lone_press(self):
+        """(tick, frame): a Space pressed at that tick of the script, alone, and the
+        frame of play that reads it, after two frames one tick apart that read
+        nothing and did not pause."""
+        presses = collections.Counter(int(l.split()[0]) for l in self.text.splitlines()
+                                      if re.match(r'^\d+ ', l))
+        r = self.records
+        for j in range(2, len(r)):
+            near = r[j - 2:j + 1]
+            tick = r[j].get('tick', 0) - 1
+            if (all(x['ev'] == 'frame' for x in near) and r[j]['n'] > 10 and
+                    [x['tick'] for x in near] == [tick - 1, tick, tick + 1] and
+                    [x['key'] for x in near] == ['', '', ' '] and presses[tick] == 1 and
+                    presses[tick - 1] == 0 and '\n%d space\n' % tick in self.text):
+                return tick, r[j]['n']
+        self.fail('the golden win has no lone press')
+
     def first_difference(self, keys):
         """What `diff` says of the two runs' traces: record, frame and field."""
         trace = os.path.join(self.dir, 'other.jsonl')
@@ -69,13 +91,18 @@ class Recordings(program.Files, unittest.TestCase):
         lines = self.text.splitlines(keepends=True)
         body = [l for l in lines if not l.startswith('# claim ')]
         claims = [l for l in lines if l.startswith('# claim ')]
-        later = self.write('later.keys', self.text.replace('\n294 space\n', '\n295 space\n', 1))
-        earlier = self.write('earlier.keys', self.text.replace('\n154 space\n', '\n153 space\n', 1))
+        tick, frame = self.a_lone_press()
+        moved = lambda to: self.text.replace('\n%d space\n' % tick, '\n%d space\n' % to, 1)
+        later = self.write('later.keys', moved(tick + 1))
+        earlier = self.write('earlier.keys', moved(tick - 1))
+        # Cut in the middle of a key's name, a third of the way in.
+        cut = self.text[:self.text.index(' space\n', len(self.text) // 3) + 4]
         cases = [
             ('honest', self.win, r'ok', True),
-            ('a press a tick later', later, r'frame 295: key claimed " ", replayed ""', False),
-            ('a press a tick earlier', earlier, r'frame 154: key claimed "", replayed " "', False),
-            ('cut inside a press line', self.write('cut.keys', self.text[:3000]), r'line \d+: .*', False),
+            ('a press a tick later', later, r'frame %d: key claimed " ", replayed ""' % frame, False),
+            ('a press a tick earlier', earlier, r'frame %d: key claimed "", replayed " "' % (frame - 1),
+             False),
+            ('cut inside a press line', self.write('cut.keys', cut), r'line \d+: .*', False),
             ('cut inside the claims', self.write('cutclaims.keys', ''.join(body + claims[:-2])),
              r'the claims are damaged: cut short .*', False),
             ('the last presses lost', self.write('lost.keys', ''.join(body[:-40] + claims)),
@@ -201,10 +228,16 @@ class Recordings(program.Files, unittest.TestCase):
         short = self.write('short.jsonl', ''.join(records[:100]))
         r = run('diff', short, self.trace)
         self.assertEqual(r.returncode, 1)
-        self.assertRegex(r.stdout, r'^record 101 \(frame 98\): .*short\.jsonl ends here')
-        changed = self.write('changed.jsonl', ''.join(records[:5] + [records[5].replace('"score":0', '"score":10')] + records[6:]))
+        # A record is named with the frame it is or follows.
+        frame = [r['n'] for r in self.records[:101] if r['ev'] == 'frame'][-1]
+        self.assertRegex(r.stdout, r'^record 101 \(frame %d\): .*short\.jsonl ends here' % frame)
+        i = next(i for i, r in enumerate(self.records) if r['ev'] == 'frame' and r['n'] >= 3)
+        changed = self.write('changed.jsonl', ''.join(
+            records[:i] + [records[i].replace('"score":%d,' % self.records[i]['score'], '"score":12345,')] +
+            records[i + 1:]))
         r = run('diff', self.trace, changed)
-        self.assertRegex(r.stdout, r'^record 6 \(frame 3\): field score: 0 in .*, 10 in ')
+        self.assertRegex(r.stdout, r'^record %d \(frame %d\): field score: %d in .*, 12345 in '
+                         % (i + 1, self.records[i]['n'], self.records[i]['score']))
         r = run('diff', self.trace)
         self.assertEqual(r.returncode, 2)
         r = run('diff', self.dir, self.trace)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,82 @@ TEST(RunClaims, DamagedClaimsAreToldApart) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(tumblex::host::read_claims(c.text).state, c.state) << c.text;
+}
+
+// The sha256 line is the last: any claim after it, even one that would be
+// accepted before it (a play line, a claim of a later version), damages them.
+TEST(RunClaims, NothingFollowsTheSha256Line) {
+  std::vector<Frame> frames(200);
+  for (std::size_t i = 0; i < frames.size(); i += 3) frames[i].key = " ";
+  const std::string whole = tumblex::host::format_claims(claims_of(frames));
+  const std::size_t sha = whole.rfind("# claim sha256");
+  const std::size_t last_play = whole.rfind("# claim play");
+  ASSERT_LT(whole.find("# claim play"), last_play) << "needs two play lines";
+  const std::string play_line = whole.substr(last_play, sha - last_play);
+  const std::string sha_line = whole.substr(sha);
+  const std::string cases[] = {
+      whole.substr(0, last_play) + sha_line + play_line,  // the last play line moved after it
+      whole + "# claim colour blue\n",                    // a claim no version reads yet
+      whole + sha_line,                                   // the sha256 line twice
+  };
+  for (const auto& text : cases) {
+    const ReadClaims read = tumblex::host::read_claims(text);
+    EXPECT_EQ(read.state, ReadClaims::State::damaged) << text;
+    EXPECT_EQ(read.problem, "a claim follows the sha256 line") << text;
+  }
+  // A comment that is not a claim may follow it.
+  EXPECT_EQ(tumblex::host::read_claims(whole + "# played on a Tuesday\n").state,
+            ReadClaims::State::whole);
+}
+
+// A key of any code reaches the claims' play digest and back, and a difference
+// shows it as the trace writes it (\u00XX below 0x20 and from 0x80, the short
+// escapes, DEL as a message shows it).
+TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
+  auto json = [](int c) {  // the key as a trace line holds it
+    const char* short_escapes[][2] = {{"\"", "\\\""}, {"\\", "\\\\"}, {"\b", "\\b"}, {"\f", "\\f"},
+                                      {"\n", "\\n"},  {"\r", "\\r"},  {"\t", "\\t"}};
+    for (const auto& e : short_escapes)
+      if (e[0][0] == c) return std::string(e[1]);
+    char text[8];
+    if (c < 0x20 || c >= 0x80) {
+      std::snprintf(text, sizeof text, "\\u%04x", c);
+      return std::string(text);
+    }
+    return std::string(1, static_cast<char>(c));
+  };
+  // The digest's number after '=' (docs/recordings.md) and the key as shown.
+  const struct {
+    int code;
+    const char* digest;
+    const char* shown;
+  } anchors[] = {
+      {'a', "5=D1", R"("a")"},       {'"', "5=B2", R"("\"")"},      {'\\', "5=Cs", R"("\\")"},
+      {'\n', "5=a", R"("\n")"},      {0x1b, "5=r", R"("\u001b")"},  {0x7f, "5=Dv", R"("\x7f")"},
+      {0x80, "5=E0", R"("\u0080")"}, {0xe9, "5=H9", R"("\u00e9")"}, {0xff, "5=Hv", R"("\u00ff")"},
+  };
+  std::vector<Frame> none(10);
+  const Claims without = claims_of(none);
+  for (int c = 0; c < 256; ++c) {
+    if (c == ' ') continue;  // the digest's plain press
+    const std::string key = json(c);
+    std::vector<Frame> frames(10);
+    frames[4].key = key.c_str();
+    const Claims claims = claims_of(frames);
+    const std::string text = tumblex::host::format_claims(claims);
+    const ReadClaims read = tumblex::host::read_claims(text);
+    ASSERT_EQ(read.state, ReadClaims::State::whole) << c << ": " << read.problem;
+    EXPECT_EQ(tumblex::host::first_difference(read.claims, claims), "") << c;
+    const std::string difference = tumblex::host::first_difference(read.claims, without);
+    const std::string shown = c == 0x7f ? "\\x7f" : key;
+    EXPECT_EQ(difference, "frame 5: key claimed \"" + shown + R"(", replayed "")")
+        << "key code " << c;
+    for (const auto& a : anchors) {
+      if (a.code != c) continue;
+      EXPECT_EQ(claims.play, a.digest) << "key code " << c;
+      EXPECT_EQ(difference, std::string("frame 5: key claimed ") + a.shown + R"(, replayed "")");
+    }
+  }
 }
 
 }  // namespace
