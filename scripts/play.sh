@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF >/dev/null
+# The build folder scripts/test.sh uses, configured as it is: only the program is
+# built here, and the tests' build then adds to it (options turned off here would
+# stay in the folder and leave the tests out there).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target tumblex
 exec build/tumblex "$@"
