@@ -207,7 +207,7 @@ TEST(RunClaims, NothingFollowsTheSha256Line) {
 // shows it as the trace writes it (\u00XX below 0x20 and from 0x80, the short
 // escapes, DEL as a message shows it).
 TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
-  auto json = [](int c) {  // the key as a trace line holds it
+  auto json = [](int c) {  // the key as a trace line holds it, and a message shows it
     const char* short_escapes[][2] = {{"\"", "\\\""}, {"\\", "\\\\"}, {"\b", "\\b"}, {"\f", "\\f"},
                                       {"\n", "\\n"},  {"\r", "\\r"},  {"\t", "\\t"}};
     for (const auto& e : short_escapes)
@@ -233,16 +233,16 @@ TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
   const Claims without = claims_of(none);
   for (int c = 0; c < 256; ++c) {
     if (c == ' ') continue;  // the digest's plain press
-    const std::string key = json(c);
+    const std::string key(1, static_cast<char>(c));  // the trace writes it escaped
     std::vector<Frame> frames(10);
-    frames[4].key = key.c_str();
+    frames[4].key = key;
     const Claims claims = claims_of(frames);
     const std::string text = tumblex::host::format_claims(claims);
     const ReadClaims read = tumblex::host::read_claims(text);
     ASSERT_EQ(read.state, ReadClaims::State::whole) << c << ": " << read.problem;
     EXPECT_EQ(tumblex::host::first_difference(read.claims, claims), "") << c;
     const std::string difference = tumblex::host::first_difference(read.claims, without);
-    const std::string shown = c == 0x7f ? "\\x7f" : key;
+    const std::string shown = c == 0x7f ? "\\x7f" : json(c);
     EXPECT_EQ(difference, "frame 5: key claimed \"" + shown + R"(", replayed "")")
         << "key code " << c;
     for (const auto& a : anchors) {
