@@ -74,6 +74,7 @@ const tumblexPage = (() => {
 
   function setStatus(text, problem = false) {
     statusLine.textContent = text;
+    statusLine.title = text;
     statusLine.classList.toggle('problem', problem);
   }
 
@@ -98,7 +99,23 @@ const tumblexPage = (() => {
     }
   }
 
+  // What the status line says of each screen of a game being played.
   const playingText = 'Playing; the keys are recorded';
+  const kScreenText = {
+    title: 'The title screen; a key goes on (the keys are recorded)',
+    instructions: 'The instructions; a key starts play',
+    pause: 'Paused at the wall; a key goes on',
+    win: 'You won; a key goes on',
+    lose: 'You lost; a key goes on',
+    credits: 'The credits; a key ends the game',
+  };
+  let screenText = '';
+  function showScreen() {
+    if (page.state === 'play' && gate.hidden && !page.paused) setStatus(screenText);
+  }
+  // On a touch screen the overlays ask for a tap.
+  const touchScreen = () => matchMedia('(pointer: coarse)').matches;
+  const forTouch = (text) => (touchScreen() ? text.replace('Click or press a key', 'Tap') : text);
 
   // A button standing for a key (a HID usage id) went down or up: a tap on the
   // picture, the Esc button, a gamepad's button (web/touch.js, web/gamepad.js).
@@ -124,6 +141,13 @@ const tumblexPage = (() => {
     page.wait = what;
     page.waits += 1;
     if (what === 'title' && page.titleAt === null) page.titleAt = performance.now();
+    screenText = kScreenText[what] || playingText;
+    showScreen();
+  };
+  page.playGoesOn = () => {
+    page.wait = '';
+    screenText = playingText;
+    showScreen();
   };
   page.sessionBegins = (kind, name) => {
     page.state = kind;
@@ -132,6 +156,7 @@ const tumblexPage = (() => {
     if (kind === 'play') saveButton.disabled = shareButton.disabled = false;
     if (kind === 'replay') page.claims = null;
     // Play has started once the start overlay is gone.
+    screenText = playingText;
     if (kind === 'replay') setStatus('Replaying ' + name + ' (Esc stops)');
     else setStatus(gate.hidden ? playingText : '');
   };
@@ -143,12 +168,12 @@ const tumblexPage = (() => {
     else setStatus(kind === 'replay' ? 'Replay finished' : 'Game over; Save recording keeps its keys');
   };
   page.showGate = (text) => {
-    gateText.textContent = page.pendingLink ? 'Click or press a key to watch the shared game' : text;
+    gateText.textContent = forTouch(page.pendingLink ? 'Click or press a key to watch the shared game' : text);
     gate.hidden = false;
   };
   page.gateOpened = () => {
     gate.hidden = true;
-    if (page.state === 'play') setStatus(playingText);
+    showScreen();
     // An address with a recording replays it once the press has let the page play sound.
     if (page.pendingLink) {
       const link = page.pendingLink;
@@ -238,9 +263,12 @@ const tumblexPage = (() => {
                      () => setStatus('Cannot read ' + file.name, true));
   }
 
+  // The whole page: on a touch screen its Esc button and the replay's controls
+  // stay at hand; with a mouse only the monitor and a replay's controls show.
   function toggleFullscreen() {
+    const root = document.documentElement;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else if (root.requestFullscreen) root.requestFullscreen().catch(() => {});
   }
 
   // Buttons give the focus back, so that Space and Enter go to the game.
@@ -302,7 +330,10 @@ const tumblexPage = (() => {
   });
 
   new ResizeObserver(layout).observe(stage);
-  document.addEventListener('fullscreenchange', layout);
+  document.addEventListener('fullscreenchange', () => {
+    document.getElementById('fullscreen').textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+    layout();
+  });
   window.addEventListener('resize', layout);
   layout();
   applyMute();
@@ -317,13 +348,17 @@ const tumblexPage = (() => {
   const page = tumblexPage;
   // The module's numbers of the watch commands.
   const kCommands = {pause: 0, step: 1, faster: 2, slower: 3, back: 4, forward: 5, start: 6, end: 7};
+  // Drawn, not a font's: not every browser's fonts have the media symbols.
+  const toEdge = (flip) => '<svg viewBox="0 0 16 16" width="1.1em" height="1.1em" aria-hidden="true"' +
+    (flip ? ' style="transform: scaleX(-1)"' : '') +
+    '><path fill="currentColor" d="M2 2h2.5v12H2zM14 2v12L5 8z"/></svg>';
   const controls = [
-    ['start', '\u23EE', 'To the start (Home)'],
+    ['start', toEdge(false), 'To the start (Home)'],
     ['back', '\u22125 s', '5 seconds back (Left)'],
     ['pause', 'Pause', 'Pause or go on (Space)'],
     ['step', 'Step', 'One frame on, while paused (.)'],
     ['forward', '+5 s', '5 seconds forward (Right)'],
-    ['end', '\u23ED', 'To the end (End)'],
+    ['end', toEdge(true), 'To the end (End)'],
     ['slower', 'Slower', 'Half the speed, down to 1/4x (Down)'],
     ['faster', 'Faster', 'Twice the speed, up to 16x (Up)'],
   ];
@@ -337,7 +372,8 @@ const tumblexPage = (() => {
     const element = document.createElement('button');
     element.type = 'button';
     element.id = 'watch-' + name;
-    element.textContent = text;
+    if (text.startsWith('<svg')) element.innerHTML = text;
+    else element.textContent = text;
     element.title = title;
     element.setAttribute('aria-label', title);
     element.addEventListener('click', () => {

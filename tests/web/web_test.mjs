@@ -248,8 +248,11 @@ test('a recording dropped on the page during play replays there to the same trac
   let sessions = await state('sessions');
   await page.keyboard.press('Space');
   await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.wait === 'title', sessions);
+  // Until the new game has a press, Save and Share offer the last one.
+  assert.equal(await page.evaluate(() => tumblexPage.recording()), session.recording);
   await page.keyboard.press('Space');
   await untilWait('instructions');
+  assert.match(await page.evaluate(() => tumblexPage.recording()), /^# tumblex key recording\nstart \d+\n\d+ space\n$/);
   await page.keyboard.press('Space');
   await pause(300);
   sessions = await state('sessions');
@@ -420,7 +423,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   await pause(700); // the Alt held on past the repeat delay stays the page's
   await page.keyboard.up('Alt');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
-  await page.keyboard.press('Tab'); // the browser's, from one control to the next
+  await page.keyboard.press('Tab'); // from one control to the next
   assert.equal(await page.evaluate(() => document.activeElement.id), 'sound');
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowLeft');
@@ -432,6 +435,12 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   await page.keyboard.up('Alt');
   await page.keyboard.press('End');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'help-button');
+  await page.keyboard.press('Tab'); // round, never off the controls
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'help-button');
+  assert.equal(await page.isVisible('#keys-hint'), true);
+  assert.match(await page.textContent('#keys-hint'), /Alt\+M/);
   await page.keyboard.press('Escape'); // back to the game, using nothing
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   await pause(300);
@@ -442,7 +451,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   assert.equal(await presses(), before + 1);
 });
 
-test('a phone plays it: taps, the Esc button, a gamepad; the session replays headless to the same trace', async () => {
+test('a phone plays it: taps on the picture and the pad, the Esc button, a gamepad, a replay in fullscreen; the session replays headless', async () => {
   const browser = await chromium.launch({
     executablePath: findChromium(), headless: true,
     args: ['--autoplay-policy=no-user-gesture-required', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
@@ -466,25 +475,35 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     assert.ok(words.y > monitor.y + monitor.height * 0.55, `the overlay's words at ${words.y} cover the title`);
     const esc = await box('#esc-key');
     assert.ok(esc.width >= 96 && esc.height >= 56, `the Esc button is ${esc.width} x ${esc.height}`);
+    // Below the picture, a pad that is Space; the Esc button well away from both.
+    const pad = await box('#pad');
+    assert.ok(pad.y >= monitor.y + monitor.height && pad.height > 200 && pad.width > 300, JSON.stringify(pad));
+    assert.ok(esc.y - (pad.y + pad.height) >= 48, `the Esc button ${esc.y - pad.y - pad.height} px from the pad`);
+    assert.equal(await p.textContent('#gate-text'), 'Tap to start');
     assert.equal(await p.textContent('#status'), '', 'the status says something under the overlay');
     const styles = await p.evaluate(() => {
       const m = getComputedStyle(document.getElementById('monitor'));
       const b = getComputedStyle(document.body);
       return {touch: m.touchAction, select: b.userSelect || b.webkitUserSelect,
+              zoom: document.querySelector('meta[name=viewport]').content,
               scrolls: document.documentElement.scrollHeight > innerHeight};
     });
-    assert.deepEqual(styles, {touch: 'none', select: 'none', scrolls: false});
+    // Pinching zooms; a tap needs no wait for a second one.
+    assert.deepEqual(styles, {touch: 'pinch-zoom', select: 'none', zoom: 'width=device-width, initial-scale=1',
+                              scrolls: false});
     await p.screenshot({path: path.join(out, 'phone-portrait.png')});
 
     await p.tap('#gate'); // lets the page play sound
     await p.waitForSelector('#gate', {state: 'hidden'});
-    assert.match(await p.textContent('#status'), /^Playing/);
-    await p.tap('#screen');
+    assert.match(await p.textContent('#status'), /^The title screen/);
+    await p.tap('#pad');
     await wait('instructions');
+    assert.match(await p.textContent('#status'), /^The instructions/);
     await p.tap('#screen');
     await p.waitForFunction(() => tumblexPage.trace().includes('"ev":"frame"'));
+    await p.waitForFunction(() => /^Playing/.test(document.getElementById('status').textContent));
     for (let i = 0; i < 3; ++i) {
-      await p.tap('#screen');
+      await p.tap(i === 1 ? '#pad' : '#screen');
       await p.waitForTimeout(250);
     }
     // A gamepad: its A button is Space.
@@ -507,6 +526,7 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     await p.screenshot({path: path.join(out, 'phone-landscape.png')});
     await p.tap('#esc-key');
     await wait('credits');
+    assert.equal(await p.textContent('#status'), 'The credits; a key ends the game');
     await p.tap('#screen');
     await p.waitForFunction(() => tumblexPage.state === 'ended', null, {timeout: 15000});
 
@@ -518,6 +538,26 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     assert.deepEqual(events, ['space', 'space', 'space', 'space', 'space', 'space', 'esc', 'space']);
     const trace = await p.evaluate(() => tumblexPage.trace());
     assert.equal(trace, headless(keysFile, path.join(out, 'phone-headless.jsonl'), path.join(out, 'phone-shots')));
+
+    // A replay's controls fit fingers, draw their symbols themselves, and stay
+    // in fullscreen with the Esc button.
+    await p.evaluate((text) => tumblexPage.replay(text, 'win.keys'),
+                     fs.readFileSync(path.join(golden, 'win.keys'), 'utf8'));
+    await p.waitForFunction(() => tumblexPage.watch && tumblexPage.watch.frame > 10, null, {timeout: 15000});
+    for (const name of ['start', 'back', 'pause', 'step', 'forward', 'end', 'slower', 'faster']) {
+      const b = await box('#watch-' + name);
+      assert.ok(b.width >= 44 && b.height >= 44, `the ${name} control is ${b.width} x ${b.height}`);
+    }
+    assert.equal(await p.locator('#watch-start svg').count(), 1);
+    await p.tap('#fullscreen');
+    await p.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await p.waitForTimeout(300);
+    for (const selector of ['#esc-key', '#watch-pause', '#watch-end']) {
+      assert.equal(await p.isVisible(selector), true, `${selector} is not shown in fullscreen`);
+    }
+    await p.screenshot({path: path.join(out, 'phone-fullscreen.png')});
+    await p.tap('#esc-key'); // stops the replay
+    await p.waitForFunction(() => tumblexPage.watch === null);
   } finally {
     await browser.close();
   }

@@ -19,6 +19,7 @@ EM_JS(void, js_session_begins, (const char* kind, const char* name, int size),
       { tumblexPage.sessionBegins(UTF8ToString(kind), UTF8ToString(name, size)); });
 EM_JS(void, js_session_ends, (const char* kind, int status, const char* report, int size),
       { tumblexPage.sessionEnds(UTF8ToString(kind), status, UTF8ToString(report, size)); });
+EM_JS(void, js_play_goes_on, (), { tumblexPage.playGoesOn(); });
 EM_JS(void, js_show_gate, (const char* text), { tumblexPage.showGate(UTF8ToString(text)); });
 EM_JS(void, js_gate_opened, (), { tumblexPage.gateOpened(); });
 EM_JS(void, js_paused_shown, (int paused), { tumblexPage.pausedShown(paused !== 0); });
@@ -63,6 +64,10 @@ void show_picture(const std::uint8_t* rgba) {
 
 void wait_begins(std::string_view what) {
   js_wait_begins(what.data(), static_cast<int>(what.size()));
+}
+
+void play_goes_on() {
+  js_play_goes_on();
 }
 
 void session_begins(const char* kind, std::string_view name) {

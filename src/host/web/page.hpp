@@ -20,6 +20,8 @@ bool has_option(const char* name);
 void show_picture(const std::uint8_t* rgba);
 // The program began a wait for a key.
 void wait_begins(std::string_view what);
+// Frames of play run again after a wait.
+void play_goes_on();
 // A session began or ended: kind "play" or "replay"; name is the replayed file.
 void session_begins(const char* kind, std::string_view name);
 void session_ends(const char* kind, int status, std::string_view report);

@@ -136,13 +136,32 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   if (!gate_open_) open_gate();
 }
 
-const std::string& WebApp::recording_text() {
-  // The game being played grows in FILE.part; the last one finished is FILE.
-  std::ifstream in(std::string(kRecordingPath) + ".part", std::ios::binary);
-  if (!in) in.open(kRecordingPath, std::ios::binary);
+namespace {
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
-  text << in.rdbuf();
-  recording_ = text.str();
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
+// Whether a recording holds a press: a line that starts with its tick.
+bool has_press(const std::string& text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    if (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9') return true;
+  return false;
+}
+
+}  // namespace
+
+const std::string& WebApp::recording_text() {
+  // The game being played grows in FILE.part; the last one finished is FILE,
+  // which is offered until the new game has its first press.
+  recording_ = file_text(std::string(kRecordingPath) + ".part");
+  if (recording_.empty() || !has_press(recording_)) {
+    std::string last = file_text(kRecordingPath);
+    if (!last.empty()) recording_ = std::move(last);
+  }
   return recording_;
 }
 

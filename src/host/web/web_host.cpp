@@ -56,7 +56,14 @@ void WebHost::present(const device::Machine& machine, bool) {
 }
 
 void WebHost::wait_begins(const device::Machine&, std::string_view what) {
+  in_wait_ = true;
   page::wait_begins(what);
+}
+
+void WebHost::frame_ends(const device::Machine&, int) {
+  if (!in_wait_) return;
+  in_wait_ = false;
+  page::play_goes_on();
 }
 
 void WebHost::sound(const device::SoundPart& part) {
