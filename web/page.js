@@ -41,8 +41,9 @@ const tumblexPage = (() => {
     lastStatus: 0,
     // A replayed recording's claims when its replay ended: {text, holds}.
     claims: null,
-    // A recording in the address, replayed when the start overlay is lifted.
-    pendingLink: location.hash.startsWith('#k=') ? location.hash : null,
+    // The recording of the address's link, read as the page loads (a promise
+    // of its text) and replayed when the start overlay is lifted.
+    pendingLink: null,
   };
 
   // Whole steps up to at least the shown size, then the browser's smooth step
@@ -158,7 +159,8 @@ const tumblexPage = (() => {
     // Play has started once the start overlay is gone.
     screenText = playingText;
     if (kind === 'replay') setStatus('Replaying ' + name + ' (Esc stops)');
-    else setStatus(gate.hidden ? playingText : '');
+    else if (gate.hidden) setStatus(playingText);
+    else setStatus(keptProblem, keptProblem !== '');
   };
   page.sessionEnds = (kind, status, report) => {
     page.state = kind === 'replay' ? 'replay-ended' : 'ended';
@@ -167,18 +169,22 @@ const tumblexPage = (() => {
     else if (status < 0) setStatus('');
     else setStatus(kind === 'replay' ? 'Replay finished' : 'Game over; Save recording keeps its keys');
   };
+  let gateTextGiven = '';
+  let keptProblem = ''; // what is wrong with the address's link, until the overlay is lifted
   page.showGate = (text) => {
+    gateTextGiven = text;
     gateText.textContent = forTouch(page.pendingLink ? 'Click or press a key to watch the shared game' : text);
     gate.hidden = false;
   };
   page.gateOpened = () => {
     gate.hidden = true;
+    keptProblem = '';
     showScreen();
     // An address with a recording replays it once the press has let the page play sound.
     if (page.pendingLink) {
-      const link = page.pendingLink;
+      const reading = page.pendingLink;
       page.pendingLink = null;
-      openLink(link);
+      reading.then((text) => page.replay(text, 'the shared link'), () => {});
     }
   };
   page.message = (text) => setStatus(text, true);
@@ -187,10 +193,17 @@ const tumblexPage = (() => {
     setStatus('Replay finished. ' + text, !holds);
   };
 
+  // The largest recording the page replays, as the native reader of links has it.
+  const kLargestRecording = 64 * 1024 * 1024;
+
   // For the player and for tests.
   page.trace = () => Module.UTF8ToString(Module._tumblex_trace());
   page.recording = () => Module.UTF8ToString(Module._tumblex_recording());
   page.replay = (text, name) => {
+    if (text.length > kLargestRecording) {
+      setStatus(`${name} is too large to replay (over 64 MiB)`, true);
+      return;
+    }
     withStrings([text, name], (t, n) => Module._tumblex_replay(t, n));
   };
 
@@ -217,17 +230,45 @@ const tumblexPage = (() => {
     return '#k=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
+  // The recording of a link, or an error that says, as the native reader
+  // does, what is wrong with it; never more than the largest recording inflated.
   async function recordingOf(link) {
     const data = link.slice(link.indexOf('#k=') + 3).split(/[&#]/)[0];
-    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error('its data is not base64url');
+    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error("the link's data is not base64url");
     const binary = atob(data.replace(/-/g, '+').replace(/_/g, '/'));
     const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-    const inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    try {
-      return await new Response(inflated).text();
-    } catch (error) {
-      throw new Error('its data is cut short or damaged');
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (error) {
+        throw new Error("the link's data is cut short or damaged");
+      }
+      if (chunk.done) break;
+      size += chunk.value.length;
+      if (size > kLargestRecording) {
+        reader.cancel().catch(() => {});
+        throw new Error("the link's recording is too large");
+      }
+      parts.push(chunk.value);
     }
+    return new Blob(parts).text();
+  }
+  const linkProblem = (error) => error.message[0].toUpperCase() + error.message.slice(1);
+
+  // An address with a recording is read at once, so that a damaged one says
+  // what is wrong before the press is asked for.
+  if (location.hash.startsWith('#k=')) {
+    page.pendingLink = recordingOf(location.hash);
+    page.pendingLink.catch((error) => {
+      page.pendingLink = null;
+      keptProblem = linkProblem(error);
+      setStatus(keptProblem, true);
+      if (!gate.hidden && gateTextGiven) gateText.textContent = forTouch(gateTextGiven);
+    });
   }
 
   // The current or last session's recording into the address.
@@ -253,12 +294,16 @@ const tumblexPage = (() => {
   function openLink(link) {
     if (!page.ready) return;
     recordingOf(link).then((text) => page.replay(text, 'the shared link'),
-                           (error) => setStatus('The link holds no recording: ' + error.message, true));
+                           (error) => setStatus(linkProblem(error), true));
   }
   page.linkOf = linkOf;
 
   function replayFile(file) {
     if (!file || !page.ready) return;
+    if (file.size > kLargestRecording) {
+      setStatus(`${file.name} is too large to replay (over 64 MiB)`, true);
+      return;
+    }
     file.text().then((text) => page.replay(text, file.name),
                      () => setStatus('Cannot read ' + file.name, true));
   }

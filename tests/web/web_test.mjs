@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {parseArgs} from 'node:util';
 import {chromium} from 'playwright-core';
 
@@ -666,6 +667,60 @@ test('a pause by key, by blur, by the page hidden and under the help holds the g
     const live = await trace();
     fs.writeFileSync(path.join(out, 'paused-trace.jsonl'), live);
     assert.equal(live, headless(keysFile, path.join(out, 'paused-headless.jsonl'), path.join(out, 'paused-shots')));
+  } finally {
+    await p.close();
+  }
+});
+
+test('a damaged or huge link, or a huge recording, is refused in one line and the page plays on', async () => {
+  const native = (link) => {
+    try {
+      execFileSync(tumblex, ['link', '--read', link], {stdio: ['ignore', 'pipe', 'pipe']});
+      return '';
+    } catch (error) {
+      return /: ([^:]*)\n$/.exec(error.stderr.toString())[1];
+    }
+  };
+  const good = execFileSync(tumblex, ['link', path.join(golden, 'quit.keys')], {encoding: 'utf8'}).trim();
+  // 65 MiB of zeros: over the largest recording a link may hold.
+  const huge = '#k=' + zlib.deflateRawSync(Buffer.alloc(65 << 20), {level: 9}).toString('base64url');
+  const cases = [
+    ['#k=AAAA!!', "the link's data is not base64url"],
+    [good.slice(0, Math.floor(good.length / 2)), "the link's data is cut short or damaged"],
+    [huge, "the link's recording is too large"],
+  ];
+  const p = await context.newPage();
+  p.on('pageerror', (error) => problems.push('refusing page: ' + error.message));
+  try {
+    for (const [link, problem] of cases) {
+      assert.equal(native('http://host/' + link), problem, 'the native reader says otherwise');
+      await p.goto(`http://127.0.0.1:${server.address().port}/index.html?trace${link}`);
+      // Said before the press is asked for, and the overlay offers a game instead.
+      await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
+      await p.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.equal(await p.textContent('#status'), problem[0].toUpperCase() + problem.slice(1));
+      assert.equal(await p.textContent('#gate-text'), 'Click or press a key to start');
+    }
+    // The page plays on.
+    await p.keyboard.press('Space');
+    await p.waitForSelector('#gate', {state: 'hidden'});
+    // A recording far larger than the module's first memory replays.
+    const sessions = await p.evaluate(() => tumblexPage.sessions);
+    await p.evaluate(() => tumblexPage.replay('start 300000\n' + '100000 a\n'.repeat(2500000), 'large.keys'));
+    await p.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.state === 'replay', sessions,
+                            {timeout: 30000});
+    await p.keyboard.press('Escape');
+    await p.waitForFunction((n) => tumblexPage.sessions > n + 1 && tumblexPage.state === 'play' &&
+                            tumblexPage.wait === 'title', sessions, {timeout: 15000});
+    // One over the largest is refused before it is read, and play goes on.
+    await p.evaluate(() => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array((64 << 20) + 1)], 'huge.keys', {type: 'text/plain'}));
+      window.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+    });
+    assert.equal(await p.textContent('#status'), 'huge.keys is too large to replay (over 64 MiB)');
+    await p.keyboard.press('Space');
+    await p.waitForFunction(() => tumblexPage.wait === 'instructions');
   } finally {
     await p.close();
   }
