@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser version: builds it with Debian's emscripten and serves it on
-# 127.0.0.1 for a browser to open. The built page is a static folder
-# (index.html, style.css, page.js, tumblex.js, tumblex.wasm) that any static web
-# server can host.
+# 127.0.0.1 for a browser to open. The built page is a static folder (the page,
+# the module, the web manifest, its icons and the service worker; docs/web.md)
+# that any static web server can host.
 #
 #   tools/web.sh          build, then serve at http://127.0.0.1:8000/
 #   tools/web.sh build    build only
@@ -10,6 +10,7 @@
 #
 # TUMBLEX_WEB_BUILD: the build directory (default: build-web beside this folder);
 # the page goes to its site/ folder. PORT: the port to serve on (default 8000).
+# TUMBLEX_JOBS: how many compilers at once (default: every core).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,6 +18,7 @@ build="${TUMBLEX_WEB_BUILD:-$root/build-web}"
 site="$build/site"
 port="${PORT:-8000}"
 what="${1:-all}"
+jobs="${TUMBLEX_JOBS:-$(nproc)}"
 
 build_page() {
   if ! command -v emcmake >/dev/null; then
@@ -26,8 +28,14 @@ build_page() {
   # Debian's emscripten optimises its JavaScript under node, which finds acorn
   # only through NODE_PATH.
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target tumblex_web -j "$(nproc)"
+  # The icons are drawn by the game's own code, natively (as for the desktop's menu).
+  local tool="$build/icon-tool"
+  cmake -S "$root" -B "$tool" -DCMAKE_BUILD_TYPE=Release -DTUMBLEX_DESKTOP=OFF -DTUMBLEX_VIDEO=OFF \
+    -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF >/dev/null
+  cmake --build "$tool" --target tumblex_ship_icon -j "$jobs"
+  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DTUMBLEX_SHIP_ICON="$tool/packaging/tumblex_ship_icon" >/dev/null
+  cmake --build "$build" --target tumblex_site -j "$jobs"
   echo "tools/web.sh: the page is in $site"
 }
 

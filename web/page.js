@@ -374,6 +374,11 @@ const tumblexPage = (() => {
     replayFile(event.dataTransfer && event.dataTransfer.files[0]);
   });
 
+  // Kept for playing offline (service_worker.js). Browsers have service
+  // workers only in a secure context (https, or this machine's own address);
+  // elsewhere the page plays all the same, online.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+
   new ResizeObserver(layout).observe(stage);
   document.addEventListener('fullscreenchange', () => {
     document.getElementById('fullscreen').textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';

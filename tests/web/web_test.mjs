@@ -46,7 +46,7 @@ function findChromium() {
 
 // A static server for the built page on the loopback address.
 const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm'};
+                '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
 function serve(root) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -723,6 +723,52 @@ test('a damaged or huge link, or a huge recording, is refused in one line and th
     await p.waitForFunction(() => tumblexPage.wait === 'instructions');
   } finally {
     await p.close();
+  }
+});
+
+test('the page is installable, and once loaded it opens and plays with no network', async () => {
+  // A server of its own, to be shut down.
+  const own = await serve(site);
+  const origin = `http://127.0.0.1:${own.address().port}`;
+  const p = await context.newPage();
+  p.on('pageerror', (error) => problems.push('offline page: ' + error.message));
+  try {
+    await p.goto(origin + '/index.html');
+    await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
+    await p.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(p);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const parsed = JSON.parse(manifest.data);
+    assert.deepEqual(parsed.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const cached = await p.evaluate(async () => {
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('tumblex-')));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+    });
+    for (const file of ['/', '/index.html', '/tumblex.wasm', '/tumblex.js', '/icon-192.png']) {
+      assert.ok(cached.includes(file), `${file} is not kept: ${cached}`);
+    }
+
+    own.closeAllConnections();
+    await new Promise((resolve) => own.close(resolve));
+    await context.setOffline(true);
+    await p.goto(origin + '/index.html?trace');
+    await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
+    assert.equal(await p.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    const picture = () => p.evaluate(() => document.getElementById('screen').toDataURL());
+    const title = await picture();
+    await p.keyboard.press('Space');
+    await p.waitForSelector('#gate', {state: 'hidden'});
+    await p.keyboard.press('Space');
+    await p.waitForFunction(() => tumblexPage.wait === 'instructions');
+    await pause(200);
+    assert.notEqual(await picture(), title, 'a press changed nothing');
+  } finally {
+    await context.setOffline(false);
+    await p.close();
+    own.close();
   }
 });
 
