@@ -20,12 +20,11 @@ const tumblexPage = (() => {
   const shareButton = document.getElementById('share');
   const fileInput = document.getElementById('open-file');
 
-  // The picture as the machine has it, one canvas pixel per screen pixel.
-  const picture = document.createElement('canvas');
-  picture.width = kWidth;
-  picture.height = kHeight;
-  const pictureContext = picture.getContext('2d');
+  // The picture as the machine has it, one canvas pixel per screen pixel; the
+  // compositor scales it to the monitor, once, each screen pixel its nearest
+  // device pixels (style.css).
   const screenContext = screen.getContext('2d', {alpha: false});
+  let pictureData = null; // an ImageData over the module's picture, while its memory stays
 
   const page = {
     ready: false,
@@ -46,13 +45,6 @@ const tumblexPage = (() => {
     pendingLink: null,
   };
 
-  // Whole steps up to at least the shown size, then the browser's smooth step
-  // down: every screen pixel the same shape, edges crisp.
-  function draw() {
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(picture, 0, 0, screen.width, screen.height);
-  }
-
   function layout() {
     const box = stage.getBoundingClientRect();
     let width = box.width;
@@ -63,14 +55,6 @@ const tumblexPage = (() => {
     height = Math.max(1, Math.floor(height));
     monitor.style.width = width + 'px';
     monitor.style.height = height + 'px';
-    const ratio = window.devicePixelRatio || 1;
-    const across = Math.max(1, Math.ceil((width * ratio) / kWidth));
-    const down = Math.max(1, Math.ceil((height * ratio) / kHeight));
-    if (screen.width !== kWidth * across || screen.height !== kHeight * down) {
-      screen.width = kWidth * across;
-      screen.height = kHeight * down;
-    }
-    draw();
   }
 
   function setStatus(text, problem = false) {
@@ -135,8 +119,11 @@ const tumblexPage = (() => {
 
   // Called by the module.
   page.present = (rgba) => {
-    pictureContext.putImageData(new ImageData(rgba, kWidth, kHeight), 0, 0);
-    draw();
+    if (pictureData === null || pictureData.data.buffer !== rgba.buffer ||
+        pictureData.data.byteOffset !== rgba.byteOffset) {
+      pictureData = new ImageData(rgba, kWidth, kHeight);
+    }
+    screenContext.putImageData(pictureData, 0, 0);
   };
   page.waitBegins = (what) => {
     page.wait = what;
@@ -344,8 +331,15 @@ const tumblexPage = (() => {
     fileInput.blur();
   });
 
+  // Only a click that began on the overlay lifts it: not the end of the tap
+  // that ended the game and brought it up.
+  let gatePressed = false;
+  gate.addEventListener('pointerdown', () => {
+    gatePressed = true;
+  });
   gate.addEventListener('click', () => {
-    if (page.ready) Module._tumblex_gate_press();
+    if (gatePressed && page.ready) Module._tumblex_gate_press();
+    gatePressed = false;
   });
 
   window.addEventListener('keydown', (event) => {

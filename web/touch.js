@@ -40,9 +40,15 @@
   }
   holdable(monitor, kTapId, kSpace, true);
   holdable(pad, kPadId, kSpace, true);
-  // The pad lifts the start overlay as the overlay does (a click, inside the gesture).
+  // The pad lifts the start overlay as the overlay does (a click, inside the
+  // gesture), when the overlay was there as the touch began.
+  let padOnGate = false;
+  pad.addEventListener('pointerdown', () => {
+    padOnGate = page.gateShown();
+  });
   pad.addEventListener('click', () => {
-    if (page.gateShown() && page.ready) Module._tumblex_gate_press();
+    if (padOnGate && page.gateShown() && page.ready) Module._tumblex_gate_press();
+    padOnGate = false;
   });
   holdable(escKey, kEscId, kEscape, false);
 

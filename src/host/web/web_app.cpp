@@ -20,7 +20,8 @@ constexpr const char* kStartText = "Click or press a key to start";
 constexpr const char* kAgainText = "Click or press a key to play again";
 constexpr const char* kReplayedText = "Replay finished. Click or press a key to play";
 
-constexpr double kGatePoll = 0.05;
+// The wait behind the overlay sleeps until its press (or a file) wakes it.
+constexpr double kGatePoll = 1.0;
 
 #ifndef TUMBLEX_VERSION
 #define TUMBLEX_VERSION "0.0.0"
@@ -87,14 +88,17 @@ bool WebApp::key_pressed(const device::KeyPress& press, double time) {
     if (press.key().is_char(device::kEsc)) {
       stop_replay_ = true;
       abandon_ = true;
+      page::wake();
       return false;
     }
     const auto command = watch_command_of(press);
     if (!command || watch_ == nullptr) return false;
     watch_->command(*command, page::real_now());
+    page::wake();
     return true;
   }
   host_->key_pressed(press, time);
+  page::wake();  // it may end the wait under way
   return true;
 }
 
@@ -102,6 +106,7 @@ void WebApp::open_gate() {
   gate_open_ = true;
   AudioOut::start_in_gesture();
   page::gate_opened();
+  page::wake();
 }
 
 void WebApp::set_paused(bool paused) {
@@ -111,12 +116,14 @@ void WebApp::set_paused(bool paused) {
   audio_.set_paused(paused);
   if (paused) keyboard_.release_all();
   page::paused_shown(paused);
+  page::wake();
 }
 
 void WebApp::watch_command(int command) {
   if (paused_) return;
   if (watch_ == nullptr || command < 0 || command > static_cast<int>(WatchCommand::to_end)) return;
   watch_->command(static_cast<WatchCommand>(command), page::real_now());
+  page::wake();
 }
 
 void WebApp::request_replay(std::string_view text, std::string_view name) {
@@ -133,6 +140,7 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   pending_claims_ = read_claims(text);
   set_paused(false);
   abandon_ = true;
+  page::wake();
   if (!gate_open_) open_gate();
 }
 

@@ -5,12 +5,6 @@
 #include "host/web/page.hpp"
 
 namespace tumblex::host {
-namespace {
-
-// The longest sleep: how soon a dropped file or a key repeat is noticed.
-constexpr double kSlice = 0.010;
-
-}  // namespace
 
 WebHost::WebHost(const Page& page, std::uint64_t start_tick, KeyRecorder* recorder)
     : page_(page),
@@ -45,10 +39,11 @@ void WebHost::show_readout() {
 }
 
 void WebHost::nap(double until) {
-  const double now = page::real_now();
-  double wake = std::min(until, now + kSlice);
+  // Until then, or a held key's next repeat; what else the host waits for (a
+  // press that ends a wait, a file to replay, the pause) wakes it (page::wake).
+  double wake = until;
   if (const auto repeat = page_.keyboard.next_repeat()) wake = std::min(wake, *repeat);
-  page::sleep(wake - now);
+  page::sleep(wake - page::real_now());
 }
 
 void WebHost::present(const device::Machine& machine, bool) {
