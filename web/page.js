@@ -22,15 +22,18 @@ const tumblexPage = (() => {
 
   // The picture as the machine has it, one canvas pixel per screen pixel; the
   // compositor scales it to the monitor, once, each screen pixel its nearest
-  // device pixels (style.css).
-  const screenContext = screen.getContext('2d', {alpha: false});
+  // device pixels (style.css). Drawn offscreen where the browser can, so that a
+  // new picture goes to the compositor without the page's own rendering.
+  const drawn = screen.transferControlToOffscreen ? screen.transferControlToOffscreen() : screen;
+  const screenContext = drawn.getContext('2d', {alpha: false});
   let pictureData = null; // an ImageData over the module's picture, while its memory stays
 
   const page = {
     ready: false,
     muted: localStorage.getItem('tumblex.muted') === '1',
     audio: null, // {ctx, gain, node} once the player has allowed sound
-    audioPulls: 0,
+    audioPulls: 0, // blocks of sound pulled, and those not silent
+    audioHeard: 0,
     // What the program is doing, for the status line and for tests.
     state: 'loading',
     wait: '',
@@ -131,11 +134,20 @@ const tumblexPage = (() => {
     if (what === 'title' && page.titleAt === null) page.titleAt = performance.now();
     screenText = kScreenText[what] || playingText;
     showScreen();
+    page.away(true);
   };
   page.playGoesOn = () => {
     page.wait = '';
     screenText = playingText;
     showScreen();
+    page.away(page.paused);
+  };
+  // The game waits, is paused or has ended (true), or frames of play run: the
+  // page's pads and sound need not be watched for meanwhile (web/gamepad.js,
+  // the sound's rest).
+  page.away = (on) => {
+    page.padsInPlay?.(!on);
+    page.audio?.rest(on);
   };
   page.sessionBegins = (kind, name) => {
     page.state = kind;
@@ -150,6 +162,7 @@ const tumblexPage = (() => {
     else setStatus(keptProblem, keptProblem !== '');
   };
   page.sessionEnds = (kind, status, report) => {
+    page.away(true);
     page.state = kind === 'replay' ? 'replay-ended' : 'ended';
     page.wait = '';
     if (report) setStatus(report, true);
@@ -184,6 +197,16 @@ const tumblexPage = (() => {
   const kLargestRecording = 64 * 1024 * 1024;
 
   // For the player and for tests.
+  // The picture shown, as a PNG data address.
+  page.pictureUrl = async () => {
+    if (drawn === screen) return screen.toDataURL('image/png');
+    const blob = await drawn.convertToBlob({type: 'image/png'});
+    return new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.readAsDataURL(blob);
+    });
+  };
   page.trace = () => Module.UTF8ToString(Module._tumblex_trace());
   page.recording = () => Module.UTF8ToString(Module._tumblex_recording());
   page.replay = (text, name) => {
@@ -353,7 +376,8 @@ const tumblexPage = (() => {
   // a permission, gets its sound back at the next gesture.
   for (const type of ['keydown', 'pointerdown']) {
     window.addEventListener(type, () => {
-      if (page.audio && page.audio.ctx.state === 'suspended') page.audio.ctx.resume().catch(() => {});
+      const audio = page.audio;
+    if (audio && !audio.resting && audio.ctx.state === 'suspended') audio.ctx.resume().catch(() => {});
     }, true);
   }
 

@@ -14,7 +14,7 @@
   const strip = () => document.getElementById('watch');
   const controls = () => [...bar.querySelectorAll('button'), ...(strip()?.querySelectorAll('button') || [])]
     .filter((b) => !b.disabled && b.offsetParent !== null);
-  const inBar = () => controls().includes(document.activeElement);
+  const inBar = () => bar.contains(document.activeElement) || Boolean(strip()?.contains(document.activeElement));
 
   function enter() {
     const first = controls()[0];

@@ -45,6 +45,8 @@
     hint.textContent = matchMedia('(pointer: coarse)').matches
       ? 'or tap the picture' : 'F9 too, or a click on the picture';
     overlay.hidden = !on;
+    // A pad's Guide button goes on: pads are looked for while paused.
+    page.away(on || page.wait !== '' || (page.state !== 'play' && page.state !== 'replay'));
   };
 
   const isPauseKey = (event) => (event.code === 'Pause' || event.code === 'F9') &&

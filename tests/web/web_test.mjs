@@ -174,6 +174,7 @@ test('a session played through the page replays headless to the same trace', asy
   assert.equal(await state('waits'), 1);
   session.titleShot = await page.locator('#screen').screenshot();
   assert.equal(await page.evaluate(() => tumblexPage.audio.ctx.state), 'running');
+  await page.waitForFunction(() => tumblexPage.audio.feeds > 0); // an AudioWorklet's
 
   await page.keyboard.press('Space');
   await untilWait('instructions');
@@ -328,7 +329,7 @@ test('opening a link replays its session in real time, to the headless trace, an
 // The monitor canvas's own pixels (whole steps of the screen's), without the
 // browser's smoothing down to the shown size.
 async function canvasPicture() {
-  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const url = await page.evaluate(() => tumblexPage.pictureUrl());
   return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
 }
 
@@ -395,6 +396,29 @@ test('seeking in a watched replay lands on the picture the headless run shows at
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => tumblexPage.watch === null && tumblexPage.state !== 'replay');
   assert.equal(await page.isVisible('#watch'), false);
+});
+
+test("a replay's sound is heard, and its feed rests in silence", async () => {
+  const sessions = await state('sessions');
+  await page.evaluate((t) => tumblexPage.replay(t, 'lose.keys'), fs.readFileSync(path.join(golden, 'lose.keys'), 'utf8'));
+  await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.watch, sessions);
+  // The first tone is some 21 s in: a seek to 20 s, then on at 1x.
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowRight');
+  const heard = await state('audioHeard');
+  await page.waitForFunction((n) => tumblexPage.audioHeard > n, heard, {timeout: 15000});
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => tumblexPage.watch === null && tumblexPage.wait === 'title');
+  // At the title nothing sounds: the feed stops asking, and the sound rests
+  // while the game waits; it runs again with play.
+  await pause(500);
+  const pulls = await state('audioPulls');
+  await pause(1000);
+  assert.ok((await state('audioPulls')) - pulls <= 1, 'the sound was pulled in silence');
+  await page.waitForFunction(() => tumblexPage.audio.ctx.state === 'suspended');
+  await page.keyboard.press('Space');
+  await untilWait('instructions');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => tumblexPage.wait === '' && tumblexPage.audio.ctx.state === 'running');
 });
 
 test('keys the game does not take are left to the browser', async () => {
@@ -500,14 +524,19 @@ test('a phone plays it: taps on the picture and the pad, the Esc button, a gamep
     await p.tap('#pad');
     await wait('instructions');
     assert.match(await p.textContent('#status'), /^The instructions/);
+    // Pads are looked for at a wait, not in play with none connected.
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true);
     await p.tap('#screen');
     await p.waitForFunction(() => tumblexPage.trace().includes('"ev":"frame"'));
     await p.waitForFunction(() => /^Playing/.test(document.getElementById('status').textContent));
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), false);
     for (let i = 0; i < 3; ++i) {
       await p.tap(i === 1 ? '#pad' : '#screen');
       await p.waitForTimeout(250);
     }
-    // A gamepad: its A button is Space.
+    // A gamepad, found in a pause: its A button is Space, and Guide goes on.
+    await p.evaluate(() => tumblexPage.setPaused(true));
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true);
     await p.evaluate(() => {
       const pad = {index: 0, connected: true, mapping: 'standard',
                    buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
@@ -515,6 +544,10 @@ test('a phone plays it: taps on the picture and the pad, the Esc button, a gamep
       navigator.getGamepads = () => [pad];
       window.dispatchEvent(new Event('gamepadconnected'));
     });
+    await p.evaluate(() => { window.fakePad.buttons[16].pressed = true; });
+    await p.waitForFunction(() => !tumblexPage.paused);
+    await p.evaluate(() => { window.fakePad.buttons[16].pressed = false; });
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true, 'a connected pad is listened to');
     await p.evaluate(() => { window.fakePad.buttons[0].pressed = true; });
     await p.waitForTimeout(120);
     await p.evaluate(() => { window.fakePad.buttons[0].pressed = false; });
@@ -589,10 +622,13 @@ test('a pause by key, by blur, by the page hidden and under the help holds the g
       assert.equal(await p.textContent('#paused-text'), 'Paused — press Pause to go on');
       const held = await trace();
       const recording = await p.evaluate(() => tumblexPage.recording());
+      const pulls = await p.evaluate(() => tumblexPage.audioPulls);
       await p.keyboard.press('Space');
       await p.keyboard.press('ArrowLeft');
       await pause(1200);
       assert.equal(await trace(), held, 'the game ran while paused');
+      // The sound is silent, and its feed stops asking for more.
+      assert.ok((await p.evaluate(() => tumblexPage.audioPulls)) - pulls <= 1, 'the sound was pulled while paused');
       assert.equal(await p.evaluate(() => tumblexPage.recording()), recording, 'a press reached the recording');
       const before = frameTicks(held).at(-1);
       await resume();
@@ -616,7 +652,7 @@ test('a pause by key, by blur, by the page hidden and under the help holds the g
       });
     }, () => p.keyboard.press('F9'));
     // The help pauses while it shows, keeps every key, and has the setting.
-    const picture = () => p.evaluate(() => document.getElementById('screen').toDataURL());
+    const picture = () => p.evaluate(() => tumblexPage.pictureUrl());
     const shown = await picture();
     const held = await trace();
     await p.keyboard.press('Shift+Slash'); // ?
@@ -757,7 +793,7 @@ test('the page is installable, and once loaded it opens and plays with no networ
     await p.goto(origin + '/index.html?trace');
     await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
     assert.equal(await p.evaluate(() => navigator.serviceWorker.controller !== null), true);
-    const picture = () => p.evaluate(() => document.getElementById('screen').toDataURL());
+    const picture = () => p.evaluate(() => tumblexPage.pictureUrl());
     const title = await picture();
     await p.keyboard.press('Space');
     await p.waitForSelector('#gate', {state: 'hidden'});
