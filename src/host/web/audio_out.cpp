@@ -178,6 +178,9 @@ void AudioOut::set_paused(bool paused) {
 void AudioOut::wake_feed() {
   if (!feed_idle_) return;
   feed_idle_ = false;
+  // The new feed's pulls follow the device's clock anew: its stream began now,
+  // however short the rest.
+  clock_ = AudioClock{};
   js_audio_wake();
 }
 
