@@ -5,10 +5,10 @@
 // (Select) is Esc, Start is Enter. Held, a button repeats as a key does. The
 // Guide button (the pad's own, where a browser shows it) is the page's pause.
 // The browser looks for pads (many times a second, in a process of its own)
-// for as long as the page listens for them: the page listens outside play (the
-// title, every wait, the pause, between games) and while a pad is connected,
-// not during play with none, so that a pad shows from its first press at a
-// wait or in a pause.
+// for as long as the page listens for them: the page listens while the game
+// waits (the title, every wait, between games) and while a pad is connected,
+// not during play or a pause with none, so that a pad shows from its first
+// press at a wait.
 
 (() => {
   const kSpace = 44;
@@ -72,7 +72,7 @@
     window[change]('gamepadconnected', connected);
     window[change]('gamepaddisconnected', disconnected);
   }
-  // Frames of play run (true), or the game waits, pauses or has ended (false).
+  // Frames of play run or the game is paused (true), or it waits or has ended (false).
   page.padsInPlay = (on) => {
     inPlay = on;
     listen();

@@ -140,11 +140,11 @@ const tumblexPage = (() => {
     page.wait = '';
     screenText = playingText;
     showScreen();
-    page.away(page.paused);
+    page.away(false);
   };
-  // The game waits, is paused or has ended (true), or frames of play run: the
-  // page's pads and sound need not be watched for meanwhile (web/gamepad.js,
-  // the sound's rest).
+  // The game waits or has ended (true), or frames of play run (false): new pads
+  // are looked for only in the first case (web/gamepad.js), the sound rests in
+  // silence (its rest).
   page.away = (on) => {
     page.padsInPlay?.(!on);
     page.audio?.rest(on);

@@ -4,7 +4,10 @@
 // the measured span, and on through any game's end into the next one.
 //
 //   node bench/web/cpu_bench.mjs --site build-web/site [--site OLD/site ...]
-//        [--seconds 30] [--rounds 3] [--cpus 4-7] [--chromium PATH]
+//        [--seconds 30] [--rounds 3] [--cpus 4-7] [--chromium PATH] [--paused]
+//
+// --paused measures the same game paused (the Pause key, as play began) with no
+// presses instead: what a page left paused costs (a page without a pause plays on).
 //
 // Each round measures every site once, in the order given, each in a browser of
 // its own (fresh profile, no GPU, sound allowed), so that several sites are
@@ -32,6 +35,7 @@ const {values: options} = parseArgs({
     rounds: {type: 'string', default: '3'},
     cpus: {type: 'string'},
     chromium: {type: 'string'},
+    paused: {type: 'boolean', default: false},
   },
 });
 assert.ok(options.site && options.site.length > 0, 'usage: cpu_bench.mjs --site DIR [--site DIR ...]');
@@ -112,10 +116,14 @@ async function measure(site) {
     await page.waitForFunction(() => tumblexPage.wait === 'instructions');
     await page.keyboard.press('Space');
     await page.waitForTimeout(1000);
+    if (options.paused) {
+      await page.keyboard.press('Pause');
+      await page.waitForTimeout(1000);
+    }
     const before = processes(root);
     const started = performance.now();
     while (performance.now() - started < seconds * 1000) {
-      await page.keyboard.press('Space');
+      if (!options.paused) await page.keyboard.press('Space');
       await page.waitForTimeout(450);
     }
     const wall = (performance.now() - started) / 1000;
@@ -170,7 +178,7 @@ const rows = kinds.map((kind) => [kind, results.map((r) => median(r.map((m) => m
   .filter(([, values]) => values.some((v) => v >= 0.05))
   .sort((a, b) => b[1][0] - a[1][0]);
 const totals = results.map((r) => r.map((m) => [...m.values()].reduce((a, b) => a + b, 0)));
-console.log(`\n% of one core over ${seconds} s of play, median of ${rounds} rounds`);
+console.log(`\n% of one core over ${seconds} s of ${options.paused ? 'a paused game' : 'play'}, median of ${rounds} rounds`);
 console.log(['process', ...options.site].join(' | '));
 for (const [kind, values] of rows) console.log([kind, ...values.map((v) => v.toFixed(1))].join(' | '));
 console.log(['all (each round)', ...totals.map((t) => `${median(t).toFixed(1)} (${t.map((v) => v.toFixed(1)).join(', ')})`)]

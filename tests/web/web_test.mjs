@@ -524,30 +524,40 @@ test('a phone plays it: taps on the picture and the pad, the Esc button, a gamep
     await p.tap('#pad');
     await wait('instructions');
     assert.match(await p.textContent('#status'), /^The instructions/);
-    // Pads are looked for at a wait, not in play with none connected.
+    // Pads are looked for at a wait, not in play or a pause with none connected.
     assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true);
     await p.tap('#screen');
     await p.waitForFunction(() => tumblexPage.trace().includes('"ev":"frame"'));
     await p.waitForFunction(() => /^Playing/.test(document.getElementById('status').textContent));
     assert.equal(await p.evaluate(() => tumblexPage.padsListened()), false);
+    await p.evaluate(() => tumblexPage.setPaused(true));
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), false);
+    await p.evaluate(() => tumblexPage.setPaused(false));
     for (let i = 0; i < 3; ++i) {
       await p.tap(i === 1 ? '#pad' : '#screen');
       await p.waitForTimeout(250);
     }
-    // A gamepad, found in a pause: its A button is Space, and Guide goes on.
-    await p.evaluate(() => tumblexPage.setPaused(true));
-    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true);
+    // A gamepad that showed at a wait is polled in play too: Guide pauses and
+    // goes on, A is Space. (The wait that looks for it is stood for by the
+    // page's own switch, as every wait of the game flips it.)
     await p.evaluate(() => {
       const pad = {index: 0, connected: true, mapping: 'standard',
                    buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
       window.fakePad = pad;
       navigator.getGamepads = () => [pad];
+      tumblexPage.padsInPlay(false);
       window.dispatchEvent(new Event('gamepadconnected'));
+      tumblexPage.padsInPlay(true);
     });
-    await p.evaluate(() => { window.fakePad.buttons[16].pressed = true; });
-    await p.waitForFunction(() => !tumblexPage.paused);
-    await p.evaluate(() => { window.fakePad.buttons[16].pressed = false; });
     assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true, 'a connected pad is listened to');
+    const guide = async (down) => p.evaluate((d) => { window.fakePad.buttons[16].pressed = d; }, down);
+    await guide(true);
+    await p.waitForFunction(() => tumblexPage.paused);
+    await guide(false);
+    await pause(100);
+    await guide(true);
+    await p.waitForFunction(() => !tumblexPage.paused);
+    await guide(false);
     await p.evaluate(() => { window.fakePad.buttons[0].pressed = true; });
     await p.waitForTimeout(120);
     await p.evaluate(() => { window.fakePad.buttons[0].pressed = false; });

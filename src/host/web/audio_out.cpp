@@ -10,12 +10,13 @@
 // The speaker's samples go to the page's audio through an AudioWorklet
 // (web/audio_worklet.js), which asks for blocks rendered by tumblex_audio_render
 // (exported by web_main) and is told when nothing sounds (tumblex_audio_idle):
-// it then ends, and the next sound starts another (js_audio_wake). While the game
-// waits for a key or is paused (page.audio.rest) and no feed runs, the context
-// itself is suspended, so that an idle page's sound costs nothing. Where the page has no worklets
-// (they need a secure context) a ScriptProcessorNode pulls the blocks instead, always. Both go
-// through a gain node that the page's mute button sets. The context runs at 48 kHz where the
-// browser allows; elsewhere the blocks are resampled linearly.
+// it then ends, and the next sound starts another (js_audio_wake). While no feed
+// runs and the game waits for a key or is paused (page.audio.rest), or nothing
+// has sounded for kQuiet, the context itself is suspended, so that silence
+// costs nothing; the feed that wakes it starts with the sound that woke it. Where the page has no
+// worklets (they need a secure context) a ScriptProcessorNode pulls the blocks instead, always.
+// Both go through a gain node that the page's mute button sets. The context runs at 48 kHz where
+// the browser allows; elsewhere the blocks are resampled linearly.
 // clang-format off
 EM_JS(void, js_audio_start, (int block), {
   const page = tumblexPage;
@@ -32,9 +33,11 @@ EM_JS(void, js_audio_start, (int block), {
     gain.gain.value = page.muted ? 0 : 1;
     gain.connect(ctx.destination);
     page.audio = {ctx, gain, node: null, feeds: 0, wanted: true, resting: false, restWanted: false,
-                  wake: () => {}, rest: () => {}};
+                  quiet: false, wake: () => {}, rest: () => {}};
+    const kQuiet = 2000;  // ms of silence in play before the sound rests
+    let quietTimer = 0;
     const settle = () => {
-      const rest = page.audio.restWanted && page.audio.node === null;
+      const rest = (page.audio.restWanted || page.audio.quiet) && page.audio.node === null;
       if (rest === page.audio.resting) return;
       page.audio.resting = rest;
       (rest ? ctx.suspend() : ctx.resume()).catch(() => {});
@@ -85,7 +88,15 @@ EM_JS(void, js_audio_start, (int block), {
         if (event.data === 'ended') {
           node.disconnect();
           page.audio.node = null;
-          if (page.audio.wanted) feed();  // a sound came as it ended
+          clearTimeout(quietTimer);
+          if (page.audio.wanted) {
+            feed();  // a sound came as it ended
+          } else {
+            quietTimer = setTimeout(() => {
+              page.audio.quiet = true;
+              settle();
+            }, kQuiet);
+          }
           settle();
           return;
         }
@@ -105,6 +116,8 @@ EM_JS(void, js_audio_start, (int block), {
         feed();
         page.audio.wake = () => {
           page.audio.wanted = true;
+          clearTimeout(quietTimer);
+          page.audio.quiet = false;
           if (page.audio.node === null) feed();
           else page.audio.node.port.postMessage('go');
           settle();
@@ -167,20 +180,21 @@ void AudioOut::add(const device::SoundPart& part) {
   if (!feed_idle_ && page::real_now() - last_render_ >= kLive) return;
   synth_->add(part);
   quiet_from_ = std::max(quiet_from_, static_cast<double>(part.start + part.length) + kSettle);
-  wake_feed();
+  wake_feed(part.start);
 }
 
 void AudioOut::set_paused(bool paused) {
   paused_ = paused;
-  if (!paused) wake_feed();
+  if (!paused) wake_feed(std::nullopt);
 }
 
-void AudioOut::wake_feed() {
+void AudioOut::wake_feed(std::optional<device::Time> sound_from) {
   if (!feed_idle_) return;
   feed_idle_ = false;
   // The new feed's pulls follow the device's clock anew: its stream began now,
   // however short the rest.
   clock_ = AudioClock{};
+  restart_from_ = sound_from;
   js_audio_wake();
 }
 
@@ -188,13 +202,18 @@ bool AudioOut::feed_may_idle() {
   // Silent now, and until a part is added: after the last part's end, once the
   // speaker's filters have settled (or paused, or no session).
   feed_idle_ = !synth_ || paused_ || (synced_ && synth_->position() > quiet_from_);
+  if (feed_idle_) allowed_behind_ = 0;
   return feed_idle_;
 }
 
 void AudioOut::resync(double target) {
   // Later settings only shift the synth along the timeline: no cut, the filters
   // and the steps in flight stay as they are.
-  const double at = std::max(0.0, target - kSetBehind);
+  set_position(target - kSetBehind);
+}
+
+void AudioOut::set_position(double at) {
+  at = std::max(0.0, at);
   if (synced_)
     synth_->shift(at - synth_->position());
   else
@@ -219,8 +238,19 @@ const float* AudioOut::render(int count, double now) {
   // This block ends a margin before the virtual time that real time stands for.
   const double block = periods(static_cast<double>(count) / SpeakerSynth::kSampleRate);
   const double target = pacer_->virtual_at(pulled_at) - block - periods(kMargin);
+  if (restart_from_) {
+    // A feed started again after a rest (whose device may take a while to run
+    // again) begins just before the sound that woke it, however late: nothing
+    // of it is lost, and the lag taken on is kept until the feed rests again.
+    const double from = static_cast<double>(*restart_from_) - kSetBehind;
+    restart_from_.reset();
+    if (from < target - kSetBehind) {
+      set_position(from);
+      allowed_behind_ = target - from;
+    }
+  }
   const double lead = synth_->position() - target;
-  if (!synced_ || lead > kAhead || lead < -kBehind) resync(target);
+  if (!synced_ || lead > kAhead || lead < -(kBehind + allowed_behind_)) resync(target);
   synth_->render(samples_.data(), n);
   for (std::size_t i = 0; i < n; ++i) out_[i] = static_cast<float>(samples_[i]) / 32768.0f;
   return out_.data();

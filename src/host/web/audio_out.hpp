@@ -37,15 +37,19 @@ class AudioOut {
 
  private:
   void resync(double target);
-  void wake_feed();
+  void set_position(double at);
+  // `sound_from`: the start of the part that wakes it, if one does.
+  void wake_feed(std::optional<device::Time> sound_from);
 
   std::optional<SpeakerSynth> synth_;
   const RealTimePacer* pacer_ = nullptr;
   double last_render_ = -1.0e9;
   bool synced_ = false;
   bool paused_ = false;
-  bool feed_idle_ = false;  // the feed was told to stop pulling
-  double quiet_from_ = 0;   // virtual time from which nothing added sounds
+  bool feed_idle_ = false;                    // the feed was told to stop pulling
+  double quiet_from_ = 0;                     // virtual time from which nothing added sounds
+  std::optional<device::Time> restart_from_;  // the sound that woke the feed
+  double allowed_behind_ = 0;  // the lag a restarted feed took on, kept until it rests
   AudioClock clock_;
   std::array<std::int16_t, kMaxBlock> samples_{};
   std::array<float, kMaxBlock> out_{};
