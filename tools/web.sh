@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The browser version: builds it with Debian's emscripten and serves it for a
-# browser to open. The built page is a static folder (build-web/site: the page's
-# files, tumblex.js and tumblex.wasm; docs/web.md lists them) that any static
-# web server can host.
+# The browser version: builds it with Debian's emscripten and serves it on
+# 127.0.0.1 for a browser to open. The built page is a static folder (the page,
+# the module, the web manifest, its icons and the service worker; docs/web.md)
+# that any static web server can host.
 #
 #   tools/web.sh [--listen ADDR]          build, then serve at http://127.0.0.1:8000/
 #   tools/web.sh build                    build only
@@ -13,6 +13,7 @@
 # serves on are printed. TUMBLEX_WEB_BUILD: the build directory (default:
 # build-web beside this folder); the page goes to its site/ folder. PORT: the
 # port to serve on (default 8000).
+# TUMBLEX_JOBS: how many compilers at once (default: every core).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,6 +33,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+jobs="${TUMBLEX_JOBS:-$(nproc)}"
 
 build_page() {
   if ! command -v emcmake >/dev/null; then
@@ -41,8 +43,14 @@ build_page() {
   # Debian's emscripten optimises its JavaScript under node, which finds acorn
   # only through NODE_PATH.
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target tumblex_web -j "${TUMBLEX_JOBS:-$(nproc)}"
+  # The icons are drawn by the game's own code, natively (as for the desktop's menu).
+  local tool="$build/icon-tool"
+  cmake -S "$root" -B "$tool" -DCMAKE_BUILD_TYPE=Release -DTUMBLEX_DESKTOP=OFF -DTUMBLEX_VIDEO=OFF \
+    -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF >/dev/null
+  cmake --build "$tool" --target tumblex_ship_icon -j "$jobs"
+  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DTUMBLEX_SHIP_ICON="$tool/packaging/tumblex_ship_icon" >/dev/null
+  cmake --build "$build" --target tumblex_site -j "$jobs"
   echo "tools/web.sh: the page is in $site"
 }
 

@@ -4,6 +4,11 @@
 // layout): the four face buttons and the two shoulder buttons are Space, Back
 // (Select) is Esc, Start is Enter. Held, a button repeats as a key does. The
 // Guide button (the pad's own, where a browser shows it) is the page's pause.
+// The browser looks for pads (many times a second, in a process of its own)
+// for as long as the page listens for them: the page listens while the game
+// waits (the title, every wait, between games) and while a pad is connected,
+// not during play or a pause with none, so that a pad shows from its first
+// press at a wait.
 
 (() => {
   const kSpace = tumblexHid.Space;
@@ -49,12 +54,30 @@
     if (!any && polling !== null) {
       clearInterval(polling);
       polling = null;
+      listen();
     }
   }
 
-  window.addEventListener('gamepadconnected', () => {
+  const connected = () => {
     if (polling === null) polling = setInterval(poll, 8);
-  });
-  window.addEventListener('gamepaddisconnected', (event) => letGo(event.gamepad.index));
+  };
+  const disconnected = (event) => letGo(event.gamepad.index);
+  let listening = false;
+  let inPlay = false;
+  function listen() {
+    const wanted = !inPlay || polling !== null;
+    if (wanted === listening) return;
+    listening = wanted;
+    const change = wanted ? 'addEventListener' : 'removeEventListener';
+    window[change]('gamepadconnected', connected);
+    window[change]('gamepaddisconnected', disconnected);
+  }
+  // Frames of play run or the game is paused (true), or it waits or has ended (false).
+  page.padsInPlay = (on) => {
+    inPlay = on;
+    listen();
+  };
+  listen();
   page.pollGamepads = poll; // for tests
+  page.padsListened = () => listening; // for tests
 })();

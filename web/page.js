@@ -20,18 +20,20 @@ const tumblexPage = (() => {
   const shareButton = document.getElementById('share');
   const fileInput = document.getElementById('open-file');
 
-  // The picture as the machine has it, one canvas pixel per screen pixel.
-  const picture = document.createElement('canvas');
-  picture.width = kWidth;
-  picture.height = kHeight;
-  const pictureContext = picture.getContext('2d');
-  const screenContext = screen.getContext('2d', {alpha: false});
+  // The picture as the machine has it, one canvas pixel per screen pixel; the
+  // compositor scales it to the monitor, once, each screen pixel its nearest
+  // device pixels (style.css). Drawn offscreen where the browser can, so that a
+  // new picture goes to the compositor without the page's own rendering.
+  const drawn = screen.transferControlToOffscreen ? screen.transferControlToOffscreen() : screen;
+  const screenContext = drawn.getContext('2d', {alpha: false});
+  let pictureData = null; // an ImageData over the module's picture, while its memory stays
 
   const page = {
     ready: false,
     muted: localStorage.getItem('tumblex.muted') === '1',
     audio: null, // {ctx, gain, node} once the player has allowed sound
-    audioPulls: 0,
+    audioPulls: 0, // blocks of sound pulled, and those not silent
+    audioHeard: 0,
     // What the program is doing, for the status line and for tests.
     state: 'loading',
     wait: '',
@@ -41,16 +43,10 @@ const tumblexPage = (() => {
     lastStatus: 0,
     // A replayed recording's claims when its replay ended: {text, holds}.
     claims: null,
-    // A recording in the address, replayed when the start overlay is lifted.
-    pendingLink: location.hash.startsWith('#k=') ? location.hash : null,
+    // The recording of the address's link, read as the page loads (a promise
+    // of its text) and replayed when the start overlay is lifted.
+    pendingLink: null,
   };
-
-  // Whole steps up to at least the shown size, then the browser's smooth step
-  // down: every screen pixel the same shape, edges crisp.
-  function draw() {
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(picture, 0, 0, screen.width, screen.height);
-  }
 
   function layout() {
     const box = stage.getBoundingClientRect();
@@ -62,18 +58,11 @@ const tumblexPage = (() => {
     height = Math.max(1, Math.floor(height));
     monitor.style.width = width + 'px';
     monitor.style.height = height + 'px';
-    const ratio = window.devicePixelRatio || 1;
-    const across = Math.max(1, Math.ceil((width * ratio) / kWidth));
-    const down = Math.max(1, Math.ceil((height * ratio) / kHeight));
-    if (screen.width !== kWidth * across || screen.height !== kHeight * down) {
-      screen.width = kWidth * across;
-      screen.height = kHeight * down;
-    }
-    draw();
   }
 
   function setStatus(text, problem = false) {
     statusLine.textContent = text;
+    statusLine.title = text;
     statusLine.classList.toggle('problem', problem);
   }
 
@@ -98,7 +87,23 @@ const tumblexPage = (() => {
     }
   }
 
+  // What the status line says of each screen of a game being played.
   const playingText = 'Playing; the keys are recorded';
+  const kScreenText = {
+    title: 'The title screen; a key goes on (the keys are recorded)',
+    instructions: 'The instructions; a key starts play',
+    pause: 'Paused at the wall; a key goes on',
+    win: 'You won; a key goes on',
+    lose: 'You lost; a key goes on',
+    credits: 'The credits; a key ends the game',
+  };
+  let screenText = '';
+  function showScreen() {
+    if (page.state === 'play' && gate.hidden && !page.paused) setStatus(screenText);
+  }
+  // On a touch screen the overlays ask for a tap.
+  const touchScreen = () => matchMedia('(pointer: coarse)').matches;
+  const forTouch = (text) => (touchScreen() ? text.replace('Click or press a key', 'Tap') : text);
 
   // A button standing for a key (a HID usage id) went down or up: a tap on the
   // picture, the Esc button, a gamepad's button (web/touch.js, web/gamepad.js).
@@ -117,13 +122,32 @@ const tumblexPage = (() => {
 
   // Called by the module.
   page.present = (rgba) => {
-    pictureContext.putImageData(new ImageData(rgba, kWidth, kHeight), 0, 0);
-    draw();
+    if (pictureData === null || pictureData.data.buffer !== rgba.buffer ||
+        pictureData.data.byteOffset !== rgba.byteOffset) {
+      pictureData = new ImageData(rgba, kWidth, kHeight);
+    }
+    screenContext.putImageData(pictureData, 0, 0);
   };
   page.waitBegins = (what) => {
     page.wait = what;
     page.waits += 1;
     if (what === 'title' && page.titleAt === null) page.titleAt = performance.now();
+    screenText = kScreenText[what] || playingText;
+    showScreen();
+    page.away(true);
+  };
+  page.playGoesOn = () => {
+    page.wait = '';
+    screenText = playingText;
+    showScreen();
+    page.away(false);
+  };
+  // The game waits or has ended (true), or frames of play run (false): new pads
+  // are looked for only in the first case (web/gamepad.js), the sound rests in
+  // silence (its rest).
+  page.away = (on) => {
+    page.padsInPlay?.(!on);
+    page.audio?.rest(on);
   };
   page.sessionBegins = (kind, name) => {
     page.state = kind;
@@ -132,28 +156,35 @@ const tumblexPage = (() => {
     if (kind === 'play') saveButton.disabled = shareButton.disabled = false;
     if (kind === 'replay') page.claims = null;
     // Play has started once the start overlay is gone.
+    screenText = playingText;
     if (kind === 'replay') setStatus('Replaying ' + name + ' (Esc stops)');
-    else setStatus(gate.hidden ? playingText : '');
+    else if (gate.hidden) setStatus(playingText);
+    else setStatus(keptProblem, keptProblem !== '');
   };
   page.sessionEnds = (kind, status, report) => {
+    page.away(true);
     page.state = kind === 'replay' ? 'replay-ended' : 'ended';
     page.wait = '';
     if (report) setStatus(report, true);
     else if (status < 0) setStatus('');
     else setStatus(kind === 'replay' ? 'Replay finished' : 'Game over; Save recording keeps its keys');
   };
+  let gateTextGiven = '';
+  let keptProblem = ''; // what is wrong with the address's link, until the overlay is lifted
   page.showGate = (text) => {
-    gateText.textContent = page.pendingLink ? 'Click or press a key to watch the shared game' : text;
+    gateTextGiven = text;
+    gateText.textContent = forTouch(page.pendingLink ? 'Click or press a key to watch the shared game' : text);
     gate.hidden = false;
   };
   page.gateOpened = () => {
     gate.hidden = true;
-    if (page.state === 'play') setStatus(playingText);
+    keptProblem = '';
+    showScreen();
     // An address with a recording replays it once the press has let the page play sound.
     if (page.pendingLink) {
-      const link = page.pendingLink;
+      const reading = page.pendingLink;
       page.pendingLink = null;
-      openLink(link);
+      reading.then((text) => page.replay(text, 'the shared link'), () => {});
     }
   };
   page.message = (text) => setStatus(text, true);
@@ -162,10 +193,27 @@ const tumblexPage = (() => {
     setStatus('Replay finished. ' + text, !holds);
   };
 
+  // The largest recording the page replays, as the native reader of links has it.
+  const kLargestRecording = 64 * 1024 * 1024;
+
   // For the player and for tests.
+  // The picture shown, as a PNG data address.
+  page.pictureUrl = async () => {
+    if (drawn === screen) return screen.toDataURL('image/png');
+    const blob = await drawn.convertToBlob({type: 'image/png'});
+    return new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.readAsDataURL(blob);
+    });
+  };
   page.trace = () => Module.UTF8ToString(Module._tumblex_trace());
   page.recording = () => Module.UTF8ToString(Module._tumblex_recording());
   page.replay = (text, name) => {
+    if (text.length > kLargestRecording) {
+      setStatus(`${name} is too large to replay (over 64 MiB)`, true);
+      return;
+    }
     withStrings([text, name], (t, n) => Module._tumblex_replay(t, n));
   };
 
@@ -192,17 +240,45 @@ const tumblexPage = (() => {
     return '#k=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
+  // The recording of a link, or an error that says, as the native reader
+  // does, what is wrong with it; never more than the largest recording inflated.
   async function recordingOf(link) {
     const data = link.slice(link.indexOf('#k=') + 3).split(/[&#]/)[0];
-    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error('its data is not base64url');
+    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error("the link's data is not base64url");
     const binary = atob(data.replace(/-/g, '+').replace(/_/g, '/'));
     const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-    const inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    try {
-      return await new Response(inflated).text();
-    } catch (error) {
-      throw new Error('its data is cut short or damaged');
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (error) {
+        throw new Error("the link's data is cut short or damaged");
+      }
+      if (chunk.done) break;
+      size += chunk.value.length;
+      if (size > kLargestRecording) {
+        reader.cancel().catch(() => {});
+        throw new Error("the link's recording is too large");
+      }
+      parts.push(chunk.value);
     }
+    return new Blob(parts).text();
+  }
+  const linkProblem = (error) => error.message[0].toUpperCase() + error.message.slice(1);
+
+  // An address with a recording is read at once, so that a damaged one says
+  // what is wrong before the press is asked for.
+  if (location.hash.startsWith('#k=')) {
+    page.pendingLink = recordingOf(location.hash);
+    page.pendingLink.catch((error) => {
+      page.pendingLink = null;
+      keptProblem = linkProblem(error);
+      setStatus(keptProblem, true);
+      if (!gate.hidden && gateTextGiven) gateText.textContent = forTouch(gateTextGiven);
+    });
   }
 
   // The current or last session's recording into the address.
@@ -228,19 +304,26 @@ const tumblexPage = (() => {
   function openLink(link) {
     if (!page.ready) return;
     recordingOf(link).then((text) => page.replay(text, 'the shared link'),
-                           (error) => setStatus('The link holds no recording: ' + error.message, true));
+                           (error) => setStatus(linkProblem(error), true));
   }
   page.linkOf = linkOf;
 
   function replayFile(file) {
     if (!file || !page.ready) return;
+    if (file.size > kLargestRecording) {
+      setStatus(`${file.name} is too large to replay (over 64 MiB)`, true);
+      return;
+    }
     file.text().then((text) => page.replay(text, file.name),
                      () => setStatus('Cannot read ' + file.name, true));
   }
 
+  // The whole page: on a touch screen its Esc button and the replay's controls
+  // stay at hand; with a mouse only the monitor and a replay's controls show.
   function toggleFullscreen() {
+    const root = document.documentElement;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else if (root.requestFullscreen) root.requestFullscreen().catch(() => {});
   }
 
   // Buttons give the focus back, so that Space and Enter go to the game.
@@ -271,8 +354,15 @@ const tumblexPage = (() => {
     fileInput.blur();
   });
 
+  // Only a click that began on the overlay lifts it: not the end of the tap
+  // that ended the game and brought it up.
+  let gatePressed = false;
+  gate.addEventListener('pointerdown', () => {
+    gatePressed = true;
+  });
   gate.addEventListener('click', () => {
-    if (page.ready) Module._tumblex_gate_press();
+    if (gatePressed && page.ready) Module._tumblex_gate_press();
+    gatePressed = false;
   });
 
   window.addEventListener('keydown', (event) => {
@@ -286,7 +376,8 @@ const tumblexPage = (() => {
   // a permission, gets its sound back at the next gesture.
   for (const type of ['keydown', 'pointerdown']) {
     window.addEventListener(type, () => {
-      if (page.audio && page.audio.ctx.state === 'suspended') page.audio.ctx.resume().catch(() => {});
+      const audio = page.audio;
+    if (audio && !audio.resting && audio.ctx.state === 'suspended') audio.ctx.resume().catch(() => {});
     }, true);
   }
 
@@ -301,8 +392,16 @@ const tumblexPage = (() => {
     replayFile(event.dataTransfer && event.dataTransfer.files[0]);
   });
 
+  // Kept for playing offline (service_worker.js). Browsers have service
+  // workers only in a secure context (https, or this machine's own address);
+  // elsewhere the page plays all the same, online.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+
   new ResizeObserver(layout).observe(stage);
-  document.addEventListener('fullscreenchange', layout);
+  document.addEventListener('fullscreenchange', () => {
+    document.getElementById('fullscreen').textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+    layout();
+  });
   window.addEventListener('resize', layout);
   layout();
   applyMute();
@@ -317,13 +416,17 @@ const tumblexPage = (() => {
   const page = tumblexPage;
   // The module's numbers of the watch commands.
   const kCommands = {pause: 0, step: 1, faster: 2, slower: 3, back: 4, forward: 5, start: 6, end: 7};
+  // Drawn, not a font's: not every browser's fonts have the media symbols.
+  const toEdge = (flip) => '<svg viewBox="0 0 16 16" width="1.1em" height="1.1em" aria-hidden="true"' +
+    (flip ? ' style="transform: scaleX(-1)"' : '') +
+    '><path fill="currentColor" d="M2 2h2.5v12H2zM14 2v12L5 8z"/></svg>';
   const controls = [
-    ['start', '\u23EE', 'To the start (Home)'],
+    ['start', toEdge(false), 'To the start (Home)'],
     ['back', '\u22125 s', '5 seconds back (Left)'],
     ['pause', 'Pause', 'Pause or go on (Space)'],
     ['step', 'Step', 'One frame on, while paused (.)'],
     ['forward', '+5 s', '5 seconds forward (Right)'],
-    ['end', '\u23ED', 'To the end (End)'],
+    ['end', toEdge(true), 'To the end (End)'],
     ['slower', 'Slower', 'Half the speed, down to 1/4x (Down)'],
     ['faster', 'Faster', 'Twice the speed, up to 16x (Up)'],
   ];
@@ -337,7 +440,8 @@ const tumblexPage = (() => {
     const element = document.createElement('button');
     element.type = 'button';
     element.id = 'watch-' + name;
-    element.textContent = text;
+    if (text.startsWith('<svg')) element.innerHTML = text;
+    else element.textContent = text;
     element.title = title;
     element.setAttribute('aria-label', title);
     element.addEventListener('click', () => {

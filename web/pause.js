@@ -45,6 +45,11 @@
     hint.textContent = matchMedia('(pointer: coarse)').matches
       ? 'or tap the picture' : 'F9 too, or a click on the picture';
     overlay.hidden = !on;
+    // Paused, the sound rests; pads are not looked for (a pad connected before
+    // is still polled, so its Guide button goes on).
+    const inPlay = page.wait === '' && (page.state === 'play' || page.state === 'replay');
+    page.audio?.rest(on || !inPlay);
+    page.padsInPlay?.(on || inPlay);
   };
 
   const isPauseKey = (event) => (event.code === 'Pause' || event.code === 'F9') &&

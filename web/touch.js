@@ -1,16 +1,20 @@
 'use strict';
 
-// Playing on a touch screen: a touch (or pen) on the picture is Space (held, it repeats
-// as the key does), the Esc button is Esc. While the start overlay shows, a
-// touch only lifts it, as the overlay's own click does.
+// Playing on a touch screen: a touch (or pen) on the picture, or on the pad
+// that fills the space below it when the screen stands upright, is Space
+// (held, it repeats as the key does); the Esc button is Esc. While the start
+// overlay shows, a touch only lifts it, as the overlay's own click does; while
+// the game is paused, a touch only goes on.
 
 (() => {
   const kSpace = tumblexHid.Space;
   const kEscape = tumblexHid.Escape;
   const kTapId = 256;
   const kEscId = 257;
+  const kPadId = 258;
   const page = tumblexPage;
   const monitor = document.getElementById('monitor');
+  const pad = document.getElementById('pad');
   const escKey = document.getElementById('esc-key');
 
   // A button held by one or more pointers, let go when the last one lifts.
@@ -20,6 +24,10 @@
       if (page.gateShown()) return; // the overlay's click lifts it, with sound allowed
       if (touchOnly && event.pointerType === 'mouse') return; // a click to come back is no shot
       event.preventDefault();
+      if (page.paused) {
+        page.setPaused(false); // the press that goes on is no key
+        return;
+      }
       if (pointers.size === 0) page.button(id, usage, true);
       pointers.add(event.pointerId);
       element.setPointerCapture?.(event.pointerId);
@@ -31,6 +39,17 @@
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) element.addEventListener(type, lift);
   }
   holdable(monitor, kTapId, kSpace, true);
+  holdable(pad, kPadId, kSpace, true);
+  // The pad lifts the start overlay as the overlay does (a click, inside the
+  // gesture), when the overlay was there as the touch began.
+  let padOnGate = false;
+  pad.addEventListener('pointerdown', () => {
+    padOnGate = page.gateShown();
+  });
+  pad.addEventListener('click', () => {
+    if (padOnGate && page.gateShown() && page.ready) Module._tumblex_gate_press();
+    padOnGate = false;
+  });
   holdable(escKey, kEscId, kEscape, false);
 
   // The Esc button used from the keyboard (Enter or Space on it in the page's
@@ -45,5 +64,5 @@
     escKey.blur();
   });
   // No menu on a long press of the picture or the button.
-  for (const element of [monitor, escKey]) element.addEventListener('contextmenu', (e) => e.preventDefault());
+  for (const element of [monitor, pad, escKey]) element.addEventListener('contextmenu', (e) => e.preventDefault());
 })();

@@ -20,6 +20,11 @@ EMSCRIPTEN_KEEPALIVE const float* tumblex_audio_render(int count, double now) {
   return app != nullptr ? app->render_audio(count, now / 1000.0) : silence;
 }
 
+// After a block: whether the audio feed may stop pulling until the next sound.
+EMSCRIPTEN_KEEPALIVE int tumblex_audio_idle() {
+  return app != nullptr && app->audio_may_idle() ? 1 : 0;
+}
+
 // The start overlay was clicked.
 EMSCRIPTEN_KEEPALIVE void tumblex_gate_press() {
   if (app != nullptr) app->open_gate();

@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {parseArgs} from 'node:util';
 import {chromium} from 'playwright-core';
 
@@ -45,7 +46,7 @@ function findChromium() {
 
 // A static server for the built page on the loopback address.
 const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm'};
+                '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
 function serve(root) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -173,6 +174,7 @@ test('a session played through the page replays headless to the same trace', asy
   assert.equal(await state('waits'), 1);
   session.titleShot = await page.locator('#screen').screenshot();
   assert.equal(await page.evaluate(() => tumblexPage.audio.ctx.state), 'running');
+  await page.waitForFunction(() => tumblexPage.audio.feeds > 0); // an AudioWorklet's
 
   await page.keyboard.press('Space');
   await untilWait('instructions');
@@ -248,8 +250,11 @@ test('a recording dropped on the page during play replays there to the same trac
   let sessions = await state('sessions');
   await page.keyboard.press('Space');
   await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.wait === 'title', sessions);
+  // Until the new game has a press, Save and Share offer the last one.
+  assert.equal(await page.evaluate(() => tumblexPage.recording()), session.recording);
   await page.keyboard.press('Space');
   await untilWait('instructions');
+  assert.match(await page.evaluate(() => tumblexPage.recording()), /^# tumblex key recording\nstart \d+\n\d+ space\n$/);
   await page.keyboard.press('Space');
   await pause(300);
   sessions = await state('sessions');
@@ -329,7 +334,7 @@ test('opening a link replays its session in real time, to the headless trace, an
 // The monitor canvas's own pixels (whole steps of the screen's), without the
 // browser's smoothing down to the shown size.
 async function canvasPicture() {
-  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const url = await page.evaluate(() => tumblexPage.pictureUrl());
   return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
 }
 
@@ -398,6 +403,29 @@ test('seeking in a watched replay lands on the picture the headless run shows at
   assert.equal(await page.isVisible('#watch'), false);
 });
 
+test("a replay's sound is heard, and its feed rests in silence", async () => {
+  const sessions = await state('sessions');
+  await page.evaluate((t) => tumblexPage.replay(t, 'lose.keys'), fs.readFileSync(path.join(golden, 'lose.keys'), 'utf8'));
+  await page.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.watch, sessions);
+  // The first tone is some 21 s in: a seek to 20 s, then on at 1x.
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowRight');
+  const heard = await state('audioHeard');
+  await page.waitForFunction((n) => tumblexPage.audioHeard > n, heard, {timeout: 15000});
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => tumblexPage.watch === null && tumblexPage.wait === 'title');
+  // At the title nothing sounds: the feed stops asking, and the sound rests
+  // while the game waits; it runs again with play.
+  await pause(500);
+  const pulls = await state('audioPulls');
+  await pause(1000);
+  assert.ok((await state('audioPulls')) - pulls <= 1, 'the sound was pulled in silence');
+  await page.waitForFunction(() => tumblexPage.audio.ctx.state === 'suspended');
+  await page.keyboard.press('Space');
+  await untilWait('instructions');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => tumblexPage.wait === '' && tumblexPage.audio.ctx.state === 'running');
+});
+
 test('keys the game does not take are left to the browser', async () => {
   const prevented = await page.evaluate(() => {
     const result = {};
@@ -425,7 +453,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   await pause(700); // the Alt held on past the repeat delay stays the page's
   await page.keyboard.up('Alt');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
-  await page.keyboard.press('Tab'); // the browser's, from one control to the next
+  await page.keyboard.press('Tab'); // from one control to the next
   assert.equal(await page.evaluate(() => document.activeElement.id), 'sound');
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowLeft');
@@ -437,6 +465,12 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   await page.keyboard.up('Alt');
   await page.keyboard.press('End');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'help-button');
+  await page.keyboard.press('Tab'); // round, never off the controls
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'help-button');
+  assert.equal(await page.isVisible('#keys-hint'), true);
+  assert.match(await page.textContent('#keys-hint'), /Alt\+M/);
   await page.keyboard.press('Escape'); // back to the game, using nothing
   assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   await pause(300);
@@ -447,7 +481,7 @@ test("the page's controls from the keyboard: Alt+M to them, Esc back, and no key
   assert.equal(await presses(), before + 1);
 });
 
-test('a phone plays it: taps, the Esc button, a gamepad; the session replays headless to the same trace', async () => {
+test('a phone plays it: taps on the picture and the pad, the Esc button, a gamepad, a replay in fullscreen; the session replays headless', async () => {
   const browser = await chromium.launch({
     executablePath: findChromium(), headless: true,
     args: ['--autoplay-policy=no-user-gesture-required', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
@@ -471,35 +505,64 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     assert.ok(words.y > monitor.y + monitor.height * 0.55, `the overlay's words at ${words.y} cover the title`);
     const esc = await box('#esc-key');
     assert.ok(esc.width >= 96 && esc.height >= 56, `the Esc button is ${esc.width} x ${esc.height}`);
+    // Below the picture, a pad that is Space; the Esc button well away from both.
+    const pad = await box('#pad');
+    assert.ok(pad.y >= monitor.y + monitor.height && pad.height > 200 && pad.width > 300, JSON.stringify(pad));
+    assert.ok(esc.y - (pad.y + pad.height) >= 48, `the Esc button ${esc.y - pad.y - pad.height} px from the pad`);
+    assert.equal(await p.textContent('#gate-text'), 'Tap to start');
     assert.equal(await p.textContent('#status'), '', 'the status says something under the overlay');
     const styles = await p.evaluate(() => {
       const m = getComputedStyle(document.getElementById('monitor'));
       const b = getComputedStyle(document.body);
       return {touch: m.touchAction, select: b.userSelect || b.webkitUserSelect,
+              zoom: document.querySelector('meta[name=viewport]').content,
               scrolls: document.documentElement.scrollHeight > innerHeight};
     });
-    assert.deepEqual(styles, {touch: 'none', select: 'none', scrolls: false});
+    // Pinching zooms; a tap needs no wait for a second one.
+    assert.deepEqual(styles, {touch: 'pinch-zoom', select: 'none', zoom: 'width=device-width, initial-scale=1',
+                              scrolls: false});
     await p.screenshot({path: path.join(out, 'phone-portrait.png')});
 
     await p.tap('#gate'); // lets the page play sound
     await p.waitForSelector('#gate', {state: 'hidden'});
-    assert.match(await p.textContent('#status'), /^Playing/);
-    await p.tap('#screen');
+    assert.match(await p.textContent('#status'), /^The title screen/);
+    await p.tap('#pad');
     await wait('instructions');
+    assert.match(await p.textContent('#status'), /^The instructions/);
+    // Pads are looked for at a wait, not in play or a pause with none connected.
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true);
     await p.tap('#screen');
     await p.waitForFunction(() => tumblexPage.trace().includes('"ev":"frame"'));
+    await p.waitForFunction(() => /^Playing/.test(document.getElementById('status').textContent));
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), false);
+    await p.evaluate(() => tumblexPage.setPaused(true));
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), false);
+    await p.evaluate(() => tumblexPage.setPaused(false));
     for (let i = 0; i < 3; ++i) {
-      await p.tap('#screen');
+      await p.tap(i === 1 ? '#pad' : '#screen');
       await p.waitForTimeout(250);
     }
-    // A gamepad: its A button is Space.
+    // A gamepad that showed at a wait is polled in play too: Guide pauses and
+    // goes on, A is Space. (The wait that looks for it is stood for by the
+    // page's own switch, as every wait of the game flips it.)
     await p.evaluate(() => {
       const pad = {index: 0, connected: true, mapping: 'standard',
                    buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
       window.fakePad = pad;
       navigator.getGamepads = () => [pad];
+      tumblexPage.padsInPlay(false);
       window.dispatchEvent(new Event('gamepadconnected'));
+      tumblexPage.padsInPlay(true);
     });
+    assert.equal(await p.evaluate(() => tumblexPage.padsListened()), true, 'a connected pad is listened to');
+    const guide = async (down) => p.evaluate((d) => { window.fakePad.buttons[16].pressed = d; }, down);
+    await guide(true);
+    await p.waitForFunction(() => tumblexPage.paused);
+    await guide(false);
+    await pause(100);
+    await guide(true);
+    await p.waitForFunction(() => !tumblexPage.paused);
+    await guide(false);
     await p.evaluate(() => { window.fakePad.buttons[0].pressed = true; });
     await p.waitForTimeout(120);
     await p.evaluate(() => { window.fakePad.buttons[0].pressed = false; });
@@ -512,6 +575,7 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     await p.screenshot({path: path.join(out, 'phone-landscape.png')});
     await p.tap('#esc-key');
     await wait('credits');
+    assert.equal(await p.textContent('#status'), 'The credits; a key ends the game');
     await p.tap('#screen');
     await p.waitForFunction(() => tumblexPage.state === 'ended', null, {timeout: 15000});
 
@@ -523,6 +587,26 @@ test('a phone plays it: taps, the Esc button, a gamepad; the session replays hea
     assert.deepEqual(events, ['space', 'space', 'space', 'space', 'space', 'space', 'esc', 'space']);
     const trace = await p.evaluate(() => tumblexPage.trace());
     assert.equal(trace, headless(keysFile, path.join(out, 'phone-headless.jsonl'), path.join(out, 'phone-shots')));
+
+    // A replay's controls fit fingers, draw their symbols themselves, and stay
+    // in fullscreen with the Esc button.
+    await p.evaluate((text) => tumblexPage.replay(text, 'win.keys'),
+                     fs.readFileSync(path.join(golden, 'win.keys'), 'utf8'));
+    await p.waitForFunction(() => tumblexPage.watch && tumblexPage.watch.frame > 10, null, {timeout: 15000});
+    for (const name of ['start', 'back', 'pause', 'step', 'forward', 'end', 'slower', 'faster']) {
+      const b = await box('#watch-' + name);
+      assert.ok(b.width >= 44 && b.height >= 44, `the ${name} control is ${b.width} x ${b.height}`);
+    }
+    assert.equal(await p.locator('#watch-start svg').count(), 1);
+    await p.tap('#fullscreen');
+    await p.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await p.waitForTimeout(300);
+    for (const selector of ['#esc-key', '#watch-pause', '#watch-end']) {
+      assert.equal(await p.isVisible(selector), true, `${selector} is not shown in fullscreen`);
+    }
+    await p.screenshot({path: path.join(out, 'phone-fullscreen.png')});
+    await p.tap('#esc-key'); // stops the replay
+    await p.waitForFunction(() => tumblexPage.watch === null);
   } finally {
     await browser.close();
   }
@@ -553,10 +637,13 @@ test('a pause by key, by blur, by the page hidden and under the help holds the g
       assert.equal(await p.textContent('#paused-text'), 'Paused — press Pause to go on');
       const held = await trace();
       const recording = await p.evaluate(() => tumblexPage.recording());
+      const pulls = await p.evaluate(() => tumblexPage.audioPulls);
       await p.keyboard.press('Space');
       await p.keyboard.press('ArrowLeft');
       await pause(1200);
       assert.equal(await trace(), held, 'the game ran while paused');
+      // The sound is silent, and its feed stops asking for more.
+      assert.ok((await p.evaluate(() => tumblexPage.audioPulls)) - pulls <= 1, 'the sound was pulled while paused');
       assert.equal(await p.evaluate(() => tumblexPage.recording()), recording, 'a press reached the recording');
       const before = frameTicks(held).at(-1);
       await resume();
@@ -580,7 +667,7 @@ test('a pause by key, by blur, by the page hidden and under the help holds the g
       });
     }, () => p.keyboard.press('F9'));
     // The help pauses while it shows, keeps every key, and has the setting.
-    const picture = () => p.evaluate(() => document.getElementById('screen').toDataURL());
+    const picture = () => p.evaluate(() => tumblexPage.pictureUrl());
     const shown = await picture();
     const held = await trace();
     await p.keyboard.press('Shift+Slash'); // ?
@@ -633,6 +720,106 @@ test('a pause by key, by blur, by the page hidden and under the help holds the g
     assert.equal(live, headless(keysFile, path.join(out, 'paused-headless.jsonl'), path.join(out, 'paused-shots')));
   } finally {
     await p.close();
+  }
+});
+
+test('a damaged or huge link, or a huge recording, is refused in one line and the page plays on', async () => {
+  const native = (link) => {
+    try {
+      execFileSync(tumblex, ['link', '--read', link], {stdio: ['ignore', 'pipe', 'pipe']});
+      return '';
+    } catch (error) {
+      return /: ([^:]*)\n$/.exec(error.stderr.toString())[1];
+    }
+  };
+  const good = execFileSync(tumblex, ['link', path.join(golden, 'quit.keys')], {encoding: 'utf8'}).trim();
+  // 65 MiB of zeros: over the largest recording a link may hold.
+  const huge = '#k=' + zlib.deflateRawSync(Buffer.alloc(65 << 20), {level: 9}).toString('base64url');
+  const cases = [
+    ['#k=AAAA!!', "the link's data is not base64url"],
+    [good.slice(0, Math.floor(good.length / 2)), "the link's data is cut short or damaged"],
+    [huge, "the link's recording is too large"],
+  ];
+  const p = await context.newPage();
+  p.on('pageerror', (error) => problems.push('refusing page: ' + error.message));
+  try {
+    for (const [link, problem] of cases) {
+      assert.equal(native('http://host/' + link), problem, 'the native reader says otherwise');
+      await p.goto(`http://127.0.0.1:${server.address().port}/index.html?trace${link}`);
+      // Said before the press is asked for, and the overlay offers a game instead.
+      await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
+      await p.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.equal(await p.textContent('#status'), problem[0].toUpperCase() + problem.slice(1));
+      assert.equal(await p.textContent('#gate-text'), 'Click or press a key to start');
+    }
+    // The page plays on.
+    await p.keyboard.press('Space');
+    await p.waitForSelector('#gate', {state: 'hidden'});
+    // A recording far larger than the module's first memory replays.
+    const sessions = await p.evaluate(() => tumblexPage.sessions);
+    await p.evaluate(() => tumblexPage.replay('start 300000\n' + '100000 a\n'.repeat(2500000), 'large.keys'));
+    await p.waitForFunction((n) => tumblexPage.sessions > n && tumblexPage.state === 'replay', sessions,
+                            {timeout: 30000});
+    await p.keyboard.press('Escape');
+    await p.waitForFunction((n) => tumblexPage.sessions > n + 1 && tumblexPage.state === 'play' &&
+                            tumblexPage.wait === 'title', sessions, {timeout: 15000});
+    // One over the largest is refused before it is read, and play goes on.
+    await p.evaluate(() => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array((64 << 20) + 1)], 'huge.keys', {type: 'text/plain'}));
+      window.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+    });
+    assert.equal(await p.textContent('#status'), 'huge.keys is too large to replay (over 64 MiB)');
+    await p.keyboard.press('Space');
+    await p.waitForFunction(() => tumblexPage.wait === 'instructions');
+  } finally {
+    await p.close();
+  }
+});
+
+test('the page is installable, and once loaded it opens and plays with no network', async () => {
+  // A server of its own, to be shut down.
+  const own = await serve(site);
+  const origin = `http://127.0.0.1:${own.address().port}`;
+  const p = await context.newPage();
+  p.on('pageerror', (error) => problems.push('offline page: ' + error.message));
+  try {
+    await p.goto(origin + '/index.html');
+    await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
+    await p.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(p);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const parsed = JSON.parse(manifest.data);
+    assert.deepEqual(parsed.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const cached = await p.evaluate(async () => {
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('tumblex-')));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+    });
+    for (const file of ['/', '/index.html', '/tumblex.wasm', '/tumblex.js', '/icon-192.png']) {
+      assert.ok(cached.includes(file), `${file} is not kept: ${cached}`);
+    }
+
+    own.closeAllConnections();
+    await new Promise((resolve) => own.close(resolve));
+    await context.setOffline(true);
+    await p.goto(origin + '/index.html?trace');
+    await p.waitForFunction(() => tumblexPage.wait === 'title', null, {timeout: 15000});
+    assert.equal(await p.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    const picture = () => p.evaluate(() => tumblexPage.pictureUrl());
+    const title = await picture();
+    await p.keyboard.press('Space');
+    await p.waitForSelector('#gate', {state: 'hidden'});
+    await p.keyboard.press('Space');
+    await p.waitForFunction(() => tumblexPage.wait === 'instructions');
+    await pause(200);
+    assert.notEqual(await picture(), title, 'a press changed nothing');
+  } finally {
+    await context.setOffline(false);
+    await p.close();
+    own.close();
   }
 });
 

@@ -9,8 +9,13 @@ namespace tumblex::host::page {
 
 // Seconds on the browser's monotonic clock.
 double real_now();
-// Gives the browser the thread for about `seconds` (at least a millisecond).
+// Gives the browser the thread for about `seconds` (at least a millisecond, at
+// most a second), or until wake() is called meanwhile.
 void sleep(double seconds);
+// Ends the sleep under way, if any, once the browser's event at hand is handled:
+// something the sleeper waits for has come (a press that ends a wait, a file
+// to replay, the pause).
+void wake();
 // The timer tick of the local time of day, rounded down to the tick.
 std::uint64_t local_tick_now();
 // Whether the page's address has the option (?trace, ...).
@@ -20,6 +25,8 @@ bool has_option(const char* name);
 void show_picture(const std::uint8_t* rgba);
 // The program began a wait for a key.
 void wait_begins(std::string_view what);
+// Frames of play run again after a wait.
+void play_goes_on();
 // A session began or ended: kind "play" or "replay"; name is the replayed file.
 void session_begins(const char* kind, std::string_view name);
 void session_ends(const char* kind, int status, std::string_view report);

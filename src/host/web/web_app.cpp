@@ -22,7 +22,8 @@ constexpr const char* kStartText = "Click or press a key to start";
 constexpr const char* kAgainText = "Click or press a key to play again";
 constexpr const char* kReplayedText = "Replay finished. Click or press a key to play";
 
-constexpr double kGatePoll = 0.05;
+// The wait behind the overlay sleeps until its press (or a file) wakes it.
+constexpr double kGatePoll = 1.0;
 
 // What the page says of a replayed recording's claims when the replay ends.
 std::string claims_verdict(const ReadClaims& read, const Claims& replayed, bool& holds) {
@@ -85,14 +86,17 @@ bool WebApp::key_pressed(const device::KeyPress& press, double time) {
     if (press.key().is_char(device::kEsc)) {
       stop_replay_ = true;
       abandon_ = true;
+      page::wake();
       return false;
     }
     const auto command = watch_command_of(press);
     if (!command || watch_ == nullptr) return false;
     watch_->command(*command, page::real_now());
+    page::wake();
     return true;
   }
   host_->key_pressed(press, time);
+  page::wake();  // it may end the wait under way
   return true;
 }
 
@@ -100,6 +104,7 @@ void WebApp::open_gate() {
   gate_open_ = true;
   AudioOut::start_in_gesture();
   page::gate_opened();
+  page::wake();
 }
 
 void WebApp::set_paused(bool paused) {
@@ -109,12 +114,14 @@ void WebApp::set_paused(bool paused) {
   audio_.set_paused(paused);
   if (paused) keyboard_.release_all();
   page::paused_shown(paused);
+  page::wake();
 }
 
 void WebApp::watch_command(int command) {
   if (paused_) return;
   if (watch_ == nullptr || command < 0 || command > static_cast<int>(WatchCommand::to_end)) return;
   watch_->command(static_cast<WatchCommand>(command), page::real_now());
+  page::wake();
 }
 
 void WebApp::request_replay(std::string_view text, std::string_view name) {
@@ -131,16 +138,36 @@ void WebApp::request_replay(std::string_view text, std::string_view name) {
   pending_claims_ = read_claims(text);
   set_paused(false);
   abandon_ = true;
+  page::wake();
   if (!gate_open_) open_gate();
 }
 
-const std::string& WebApp::recording_text() {
-  // The game being played grows in FILE.part; the last one finished is FILE.
-  std::ifstream in(std::string(kRecordingPath) + ".part", std::ios::binary);
-  if (!in) in.open(kRecordingPath, std::ios::binary);
+namespace {
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
-  text << in.rdbuf();
-  recording_ = text.str();
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
+// Whether a recording holds a press: a line that starts with its tick.
+bool has_press(const std::string& text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    if (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9') return true;
+  return false;
+}
+
+}  // namespace
+
+const std::string& WebApp::recording_text() {
+  // The game being played grows in FILE.part; the last one finished is FILE,
+  // which is offered until the new game has its first press.
+  recording_ = file_text(std::string(kRecordingPath) + ".part");
+  if (recording_.empty() || !has_press(recording_)) {
+    std::string last = file_text(kRecordingPath);
+    if (!last.empty()) recording_ = std::move(last);
+  }
   return recording_;
 }
 

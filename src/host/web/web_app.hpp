@@ -45,6 +45,7 @@ class WebApp final : public KeyTarget {
   void request_replay(std::string_view text, std::string_view name);
 
   const float* render_audio(int count, double now) { return audio_.render(count, now); }
+  bool audio_may_idle() { return audio_.feed_may_idle(); }
   // The last session's trace, kept when the page has ?trace.
   const std::string& trace_text() const { return trace_.text(); }
   // The recording of the last session played, as a key script.

@@ -5,12 +5,6 @@
 #include "host/web/page.hpp"
 
 namespace tumblex::host {
-namespace {
-
-// The longest sleep: how soon a dropped file or a key repeat is noticed.
-constexpr double kSlice = 0.010;
-
-}  // namespace
 
 WebHost::WebHost(const Page& page, std::uint64_t start_tick, KeyRecorder* recorder)
     : page_(page),
@@ -45,10 +39,11 @@ void WebHost::show_readout() {
 }
 
 void WebHost::nap(double until) {
-  const double now = page::real_now();
-  double wake = std::min(until, now + kSlice);
+  // Until then, or a held key's next repeat; what else the host waits for (a
+  // press that ends a wait, a file to replay, the pause) wakes it (page::wake).
+  double wake = until;
   if (const auto repeat = page_.keyboard.next_repeat()) wake = std::min(wake, *repeat);
-  page::sleep(wake - now);
+  page::sleep(wake - page::real_now());
 }
 
 void WebHost::present(const device::Machine& machine, bool) {
@@ -56,7 +51,14 @@ void WebHost::present(const device::Machine& machine, bool) {
 }
 
 void WebHost::wait_begins(const device::Machine&, std::string_view what) {
+  in_wait_ = true;
   page::wait_begins(what);
+}
+
+void WebHost::frame_ends(const device::Machine&, int) {
+  if (!in_wait_) return;
+  in_wait_ = false;
+  page::play_goes_on();
 }
 
 void WebHost::sound(const device::SoundPart& part) {

@@ -56,6 +56,7 @@ class WebHost final : private RealTimePlatform {
   void present(const device::Machine& machine, bool changed) override;
   void sound(const device::SoundPart& part) override;
   void wait_begins(const device::Machine& machine, std::string_view what) override;
+  void frame_ends(const device::Machine& machine, int frame) override;
   void show_readout();
 
   static constexpr double kReadoutPeriod = 0.1;
@@ -64,6 +65,7 @@ class WebHost final : private RealTimePlatform {
   WatchClock* watch_ = nullptr;
   double readout_at_ = -1.0e9;
   std::uint64_t readout_revision_ = 0;
+  bool in_wait_ = false;  // the page was told of a wait, and no frame has run since
   std::optional<LiveKeys> live_;
   std::optional<ScriptKeys> script_;
   RealTimeHost core_;
