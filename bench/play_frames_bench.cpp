@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frames of play per second on the headless machine: real frames with all their
 // drawing and rules, keys that keep play going, with and without the trace.
 //

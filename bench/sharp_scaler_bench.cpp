@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's own scaler on real frames of play: each frame drawn as the window
 // draws it (only what changed since the frame before), and each drawn whole;
 // and as the window meets it, its caches cold after a tick's sleep.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Frames of play per second of several builds, measured in turn on one core so that
 they share the machine's moods (single runs on a busy machine scatter by a fifth):
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Recordings verified a second on one core by several builds, in turn on the same
 core so that they share the machine's moods:
 

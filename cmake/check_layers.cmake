@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that every file under ROOT (the source tree) includes only headers of
 # the layers it may use:
 #   device      the machine: itself only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the page's table of key numbers (hid_keys.js) from the one table the
 # C++ hosts use (src/host/common/keys/hid_keys.hpp): `tumblexHid.Space` is 44.
 #   cmake -DHEADER=.../hid_keys.hpp -DOUT=.../hid_keys.js -P hid_keys_js.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows program's manifest, version resource and icon (TUMBLEX_WINDOWS_ICON, an .ico
 # file; tools/windows.sh draws it from the ship). The window takes the icon too.
 set(TUMBLEX_WINDOWS_ICON "" CACHE FILEPATH "Icon (.ico) of the Windows program")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: the claims reader and the play digest's decoder. Any text
 // gives no claims, whole claims or damaged ones with a one-line problem; whole
 // claims compared with any run give a one-line difference or none, never an

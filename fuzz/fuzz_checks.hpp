@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What every fuzz target checks of a message: one line, with nothing of its
 // input that could write to a terminal (every control and every byte that is not

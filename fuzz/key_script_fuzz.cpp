@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes given to the key script parser give a script or a
 // one-line error, never a crash, a hang or a sanitizer report; a script that
 // parses writes out and reads back the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: the settings file reader, as the window's command line uses
 // it. Any text is taken or refused with a one-line reason naming its line, never
 // a crash or an exception of any other kind.

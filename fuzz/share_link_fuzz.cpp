@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: the link reader. Any text given as a link gives a recording
 // or a one-line error (a link that inflates past the limit included), never a
 // crash; any text put in a link reads back exactly.

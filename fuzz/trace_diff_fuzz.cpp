@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: the trace comparison of `tumblex diff`. Two texts (the input
 // cut at its first 0xFF byte) give no difference exactly when their lines are the
 // same, else a one-line difference that quotes them escaped and cut.

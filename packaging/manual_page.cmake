@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the manual page with help2man: the options from the program's --help,
 # a COMMANDS section from each command's own --help (its usage line, then what
 # it does; a command whose help is not its own is not built in and left out),

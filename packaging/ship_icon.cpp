@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the application icon (app/ship_icon.hpp: the game's own ship) as a PNG.
 //   ship_icon SIZE OUT.png
 #include <png.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The build folders' options, read by the scripts that configure them (sourced,
 # not run). Every option a build relies on is given, so that whichever script
 # configured a folder last, the next one gets the build it asks for.

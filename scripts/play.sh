@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds, and starts the game in a window.
 #   scripts/play.sh [tumblex options, e.g. --fullscreen --scale 4]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds, and runs every test, in stages:
 #   main        the unit and end-to-end tests, the golden runs, the desktop window
 #               under Xvfb, the installed tree (build/)

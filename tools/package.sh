@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian packages: tumblex_VERSION_ARCH.deb (the game) and
 # tumblex-video_VERSION_ARCH.deb (its video export, with FFmpeg's libraries),
 # installing under /usr with the program in /usr/games, each package's

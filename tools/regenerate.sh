@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes every golden file anew after a deliberate change of behaviour (a rule of
 # play, a picture, a sound), and says what changed:
 #   1. the golden recordings named for how they end (tests/golden/win.keys,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The browser version: builds it with Debian's emscripten and serves it on
 # 127.0.0.1 for a browser to open. The built page is a static folder (the page,
 # the module, the web manifest, its icons and the service worker; docs/web.md)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows version: cross-compiles tumblex.exe with Debian's mingw-w64 and
 # packs build-windows/tumblex-VERSION-windows-x64.zip and its installer,
 # tumblex-VERSION-windows-x64-setup.exe (NSIS). SDL2, zlib and libpng are

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Packs the icon theme's PNG pictures of the program into one Windows icon
 file, each size as a PNG entry:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // The speaker's samples on the browser's audio thread. The page's module renders

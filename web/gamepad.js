@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // Gamepads through the Gamepad API, with the desktop's mapping (the standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // The help: ? or F1 (or the Keys button) shows the keys over the page, with the

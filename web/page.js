@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // The page around the game module (tumblex.js / tumblex.wasm): the monitor and

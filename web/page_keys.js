@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // The page's controls from the keyboard. Every key the game takes stays the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // The page's pause: the Pause key, or F9 (laptops often have no Pause key, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 
 // Playing on a touch screen: a touch (or pen) on the picture, or on the pad

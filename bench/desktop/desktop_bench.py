@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Benchmarks of the desktop window under a virtual X display (Xvfb), with SDL's
 disk audio driver writing to /dev/null, read from the program's hidden timing
 log (TUMBLEX_DESKTOP_LOG, CLOCK_MONOTONIC seconds):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A sound server of the benchmark's own: PulseAudio with one null sink (it takes
 the samples in real time and throws them away), on a socket in a private
 directory, so that the window plays to a server as a player's desktop has one.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Pictures of the desktop window under a virtual X display for docs/images:
 the window at 960 x 720 and a 1920 x 1080 fullscreen, replaying a golden key
 script and capturing the window (as drawn, before it is presented) at its waits.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How much faster than real time a whole game films, on one core:
 
     video_bench.py --tumblex build/tumblex [--keys tests/golden/win.keys] [--core 0]

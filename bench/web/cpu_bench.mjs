@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's processor time across all of headless Chromium's processes, by
 // process, during real-time play: the start press, the title and the
 // instructions, then Space every 0.45 s (shots, turns, wall pauses ended) for

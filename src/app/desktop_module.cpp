@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry of the window host module.
 #include "app/host_modules.hpp"
 #include "app/run_desktop.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding and opening the program's modules.
 #include "app/host_modules.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.hpp"
 #include "app/run_desktop.hpp"
 #include "app/run_headless.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // run_desktop() of a program whose window host is a module.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // VideoRun of a program whose video export is a module.
 #include <memory>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/play_game.hpp"
 
 #include "game/program_flow.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/run_desktop.hpp"
 #include "app/key_help.hpp"
 #include "app/play_game.hpp"

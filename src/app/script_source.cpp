@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/script_source.hpp"
 
 #include "host/common/recordings/share_link.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry of the video export module: the program's VideoRun, made here.
 #include <memory>
 

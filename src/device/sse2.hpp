@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The SSE2 side of the machine's drawing and rounding, where the processor has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "game/program_flow.hpp"
 
 #include "game/game.hpp"

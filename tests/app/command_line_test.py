@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The command line as a user meets it: options, bad input, pictures, standard input."""
 import json
 import os

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The player's files, with real files: an output is written whole or not at all, and a
 run that is refused, fails or is stopped leaves every file as it was.
 

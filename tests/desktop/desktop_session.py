@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Running the desktop window under a virtual X display, for the desktop tests
 and benchmarks: the display itself, the program with its hidden timing log and
 window captures, keys typed into the window, and the window's pictures.

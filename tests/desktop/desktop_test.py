@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The desktop window under a virtual X display (Xvfb), with SDL's disk audio
 driver for the speaker:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program in a window with SDL's virtual gamepad, for the window tests: the
 // same options as tumblex; standard input drives the pad, a command a line:
 // `plug`, `unplug`, `down BUTTON`, `up BUTTON` (SDL's button names: a, b, x, y,

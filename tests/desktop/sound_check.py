@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Measurements of the speaker's sound in a 48 kHz mono recording: where tones
 sound, and their frequencies by zero crossings. Standard library only."""
 import array

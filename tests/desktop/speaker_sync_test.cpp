@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/desktop/speaker_sync.hpp"
 
 #include <gtest/gtest.h>

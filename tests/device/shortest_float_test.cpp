@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser build writes floats with shortest_float_chars: it must give
 // exactly the text std::to_chars gives, which the native build uses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Play allocates nothing: counts every allocation of the process between the
 // first and the last frame of a long headless run.
 #include <gtest/gtest.h>

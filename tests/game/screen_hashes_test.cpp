@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every picture of long runs of varied play stays what it was: the whole screen
 // is hashed at every frame end and at every wait for a key, and the chain of
 // those hashes is compared with the one recorded in tests/screen_hashes/.

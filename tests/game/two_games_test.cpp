@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Games are objects: two of them on two machines, their parts run in turn, give
 // each the trace and the picture of its own run alone.
 #include <gtest/gtest.h>

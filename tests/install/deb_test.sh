@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian packages: lintian has nothing to say of them; then on a bare
 # Debian 12 (debootstrap's minbase, made afresh and removed after) apt installs
 # each with what it declares and nothing else, and without FFmpeg's libraries

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Installs the build tree under a scratch root as a package would (/usr) and checks
 what lands there: the file list, the menu entry and metadata (through their
 validators, which must say nothing), the icons, the manual page, and the installed

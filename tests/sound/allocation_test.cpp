@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synth allocates nothing once constructed: counts every allocation of the
 // process while parts are added and rendered.
 #include <gtest/gtest.h>

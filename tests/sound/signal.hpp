@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Measurements of rendered sound for the tests.
 #include <algorithm>

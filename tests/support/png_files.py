@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reading the PNG files the tests meet: the headless pictures (8-bit indexed) and
 the icons (8-bit RGBA), non-interlaced, standard library only."""
 import struct

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """What the tests of the program as a user meets it share: the program under test,
 how it is run, and a folder of the test's own for its files."""
 import os

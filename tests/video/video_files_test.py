@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Exported videos as a player opens them: the lossless .mkv decoded back gives
 the run's pictures at their times and its sound sample for sample; .mp4 and .webm
 have the streams and the length they should; a refused export leaves what was there."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The browser build's test: builds the page (tools/web.sh build) and, unless
 # given, the native headless program; then plays the page in headless Chromium
 # (Debian's chromium package) and checks it against the headless replay.

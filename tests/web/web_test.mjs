@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser build in headless Chromium: a session played with keys through the
 // page, its recording replayed by the native headless program to the same trace,
 // the page's picture against the headless one, and a dropped recording replayed

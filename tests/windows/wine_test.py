@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The Windows build under Wine, against the Linux build:
 
     wine_test.py --linux build/tumblex --zip build-windows/tumblex-V-windows-x64.zip

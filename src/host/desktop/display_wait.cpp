@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/desktop/display_wait.hpp"
 
 #include <SDL_syswm.h>

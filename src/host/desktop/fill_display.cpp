@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/desktop/fill_display.hpp"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/desktop/own_console.hpp"
 
 #include <windows.h>

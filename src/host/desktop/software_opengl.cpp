@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/desktop/software_opengl.hpp"
 
 #include <SDL_syswm.h>

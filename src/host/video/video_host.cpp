@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/video/video_host.hpp"
 
 #include "device/machine.hpp"

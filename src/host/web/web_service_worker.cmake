@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the site's service worker (SITE/service_worker.js) from its template:
 # the files to keep for offline play, and a cache name that changes whenever
 # any of them does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts under the time model: what a move of time and a wait deliver, and
 // where a script's end stops the run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real-time host on a simulated real clock: a session played live (presses
 // at real times) replays from its recording to the same trace; a replay keeps
 // pace with real time and forgets a stall instead of catching it up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/common/realtime/stop_at_tick_end.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A replay watched on a simulated real clock: pausing holds time, a step runs
 // exactly one frame, the speed scales the pacing, and a seek (back, by running
 // the replay again from its start, or forward) lands on the picture the headless

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Claims, verify, diff and stamping as a user meets them, on the golden won game."""
 import collections
 import hashlib

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/common/recordings/run_claims.hpp"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST(RunClaims, EveryKeyCodeIsKeptAndShown) {
   std::vector<Frame> none(10);
   const Claims without = claims_of(none);
   for (int c = 0; c < 256; ++c) {
-    if (c == ' ') continue;  // the digest's plain press
+    if (c == ' ') continue;                          // the digest's plain press
     const std::string key(1, static_cast<char>(c));  // the trace writes it escaped
     std::vector<Frame> frames(10);
     frames[4].key = key;

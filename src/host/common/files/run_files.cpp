@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/common/files/run_files.hpp"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/common/realtime/real_time_host.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/common/recordings/session_recording.hpp"
 
 namespace tumblex::host {

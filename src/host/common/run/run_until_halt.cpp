@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/common/run/run_until_halt.hpp"
 
 #include "device/halt.hpp"
