@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Draws a screenshot for the metadata from the game itself: a key script replayed
 // with no window up to a wait for a key (by its name: title, pause, ...) or to the
-// end of a frame of play, and the screen there drawn as the window draws it at
-// W x H, through the sharp scaler: whole steps, then one smooth step.
-//   screenshot KEYS wait NAME|frame N W H OUT.png
+// end of a frame of play (-N: N frames before the last, so that a moment near the
+// end of a golden game stays there when the game is played anew), and the screen
+// there drawn as the window draws it at W x H, through the sharp scaler: whole
+// steps, then one smooth step.
+//   screenshot KEYS wait NAME|frame N|frame -N W H OUT.png
 #include <png.h>
 
 #include <cerrno>
@@ -61,6 +63,17 @@ class Capture : public tumblex::host::ForwardingHost {
   Pixels screen_{};
 };
 
+// Counts the frames of play of a run.
+class FrameCount : public tumblex::host::ForwardingHost {
+ public:
+  using ForwardingHost::ForwardingHost;
+  void frame_ends(Machine& machine, int frame) override {
+    last = frame;
+    inner().frame_ends(machine, frame);
+  }
+  int last = 0;
+};
+
 bool number(std::string_view text, int& value) {
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
   return parsed.ec == std::errc{} && parsed.ptr == text.data() + text.size();
@@ -94,9 +107,9 @@ int main(int argc, char** argv) {
   int frame = 0, w = 0, h = 0;
   const std::string_view kind = argc == 7 ? argv[2] : "";
   const bool by_wait = kind == "wait";
-  if (argc != 7 || (!by_wait && (kind != "frame" || !number(argv[3], frame) || frame < 1)) ||
+  if (argc != 7 || (!by_wait && (kind != "frame" || !number(argv[3], frame) || frame == 0)) ||
       !number(argv[4], w) || !number(argv[5], h) || w < 320 || h < 200 || w > 7680 || h > 7680) {
-    std::fprintf(stderr, "usage: screenshot KEYS wait NAME|frame N W H OUT.png\n");
+    std::fprintf(stderr, "usage: screenshot KEYS wait NAME|frame N|frame -N W H OUT.png\n");
     return 2;
   }
   std::string error;
@@ -104,6 +117,13 @@ int main(int argc, char** argv) {
   if (!script) {
     std::fprintf(stderr, "screenshot: %s\n", error.c_str());
     return 2;
+  }
+  if (frame < 0) {
+    tumblex::host::HeadlessHost headless(*script);
+    FrameCount count(headless);
+    Machine machine(count, script->start);
+    tumblex::host::run_until_halt(machine, tumblex::game::run_program);
+    frame += count.last;
   }
   tumblex::host::HeadlessHost headless(*script);
   Capture capture(headless, by_wait ? argv[3] : "", by_wait ? 0 : frame);

@@ -120,7 +120,8 @@ sanitizers() {
 }
 
 # Each fuzzer the fuzz build makes, from its own corpus (fuzz/corpus/NAME) where
-# it has one, else from fuzz/corpus; new inputs go to a scratch folder.
+# it has one, else from fuzz/corpus; new inputs go to a scratch folder, an input
+# that fails to build-fuzz/crashes/.
 fuzz() {
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTUMBLEX_FUZZ=ON \
     -DTUMBLEX_SANITIZE=address,undefined -DTUMBLEX_TESTS=OFF -DTUMBLEX_BENCH=OFF \
@@ -138,7 +139,9 @@ fuzz() {
     [ -d "$corpus" ] || corpus=fuzz/corpus
     echo "-- $name: $each s from $corpus"
     work=$(mktemp -d)
-    "$f" -max_total_time="$each" -timeout=5 "$work" "$corpus" > "$work.log" 2>&1 ||
+    mkdir -p build-fuzz/crashes
+    "$f" -max_total_time="$each" -timeout=5 -artifact_prefix="build-fuzz/crashes/$name-" \
+      "$work" "$corpus" > "$work.log" 2>&1 ||
       { tail -n 40 "$work.log"; rm -rf "$work" "$work.log"; return 1; }
     tail -n 2 "$work.log"
     rm -rf "$work" "$work.log"

@@ -7,7 +7,10 @@
 #      anew by tumblex_autoplay from their own start tick, their header lines kept;
 #   2. the golden runs' traces, pictures and sounds (tests/golden/NAME.trace.jsonl,
 #      NAME/, NAME.wav);
-#   3. the chains of screen hashes (tests/screen_hashes/hashes.txt).
+#   3. the chains of screen hashes (tests/screen_hashes/hashes.txt);
+#   4. when the golden pauses run's pictures changed, the window's own pictures of
+#      it in docs/images, which the screenshot tool's test compares (under a
+#      virtual display: bench/desktop/screenshots.py, some 80 s).
 # Then look at every picture that changed, read the trace diff, and run the tests.
 #   tools/regenerate.sh [BUILD_DIR]    (default build, configured as scripts/test.sh does)
 set -euo pipefail
@@ -40,7 +43,18 @@ else
   echo "hashes.txt: $changed of $(wc -l < "$hashes") checkpoints changed, in: $runs"
 fi
 
+echo "== the window's pictures in docs/images"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
+   [ -z "$(git status --porcelain -- tests/golden/pauses)" ]; then
+  echo "unchanged, as are the golden pauses run's pictures"
+elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "NOT WRITTEN: they need Xvfb and xdotool (scripts/deps.sh test)"
+else
+  python3 bench/desktop/screenshots.py --tumblex "$build/tumblex" >/dev/null
+  echo "written"
+fi
+
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   echo "== changed files"
-  git status --short -- tests/golden tests/screen_hashes ':!*.py' ':!*.cpp' ':!*.md'
+  git status --short -- tests/golden tests/screen_hashes docs/images ':!*.py' ':!*.cpp' ':!*.md'
 fi
