@@ -145,6 +145,8 @@ std::string check_window_setting(const std::string& name, const std::optional<st
 
 ParseOutcome parse_options(int argc, char** argv, Options& options) {
   CLI::App cli{"Tumblex Orbix: shoot the asteroids before they reach your base.", "tumblex"};
+  // A file named /like/this is a file on Windows too, not an option.
+  cli.allow_windows_style_options(false);
   cli.footer(key_help_text() +
              "\nRecordings: tumblex verify FILE..., tumblex diff A.jsonl B.jsonl, tumblex link "
              "FILE.keys\n(each with --help).");

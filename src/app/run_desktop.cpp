@@ -153,8 +153,11 @@ int run_desktop(const Options& options) {
   const host::WindowOptions shape{
       options.scale, {options.square_pixels, options.integer_scale}, options.fullscreen};
   if (!window.open(shape, error)) return no_display(error);
+#ifndef _WIN32
+  // On Windows the program's own icon resource is the window's, at every size.
   constexpr int kIconSize = 64;
   window.set_icon(ship_icon(kIconSize), kIconSize);
+#endif
   host::watch_connection_loss(window.sdl_window());
 
   if (!outputs.open({start, {}}, error)) return fail(error, outputs.open_failure_status());

@@ -53,6 +53,8 @@ std::optional<int> run_subcommand(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name != "verify" && name != "diff" && name != "link") return std::nullopt;
   CLI::App cli{"", "tumblex"};
+  // On Windows CLI11 would take a file named /like/this for an option of that name.
+  cli.allow_windows_style_options(false);
   cli.formatter(help_formatter());
   cli.require_subcommand(1, 1);
 
