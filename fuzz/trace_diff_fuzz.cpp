@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       cut == std::string_view::npos ? a.substr(a.size() / 2) : text.substr(cut + 1);
   const std::string difference = tumblex::app::first_trace_difference(a, b, "A.jsonl", "B.jsonl");
   if (difference.empty() != (lines_of(a) == lines_of(b))) std::abort();
-  if (!difference.empty()) tumblex::fuzz::check_message(difference, 1000);
+  // Its values are cut at 100 characters, its names at 40; a character escaped as
+  // \xNN takes four bytes, so a message of two values, a name and a record's
+  // name stays under 2 000 bytes.
+  if (!difference.empty()) tumblex::fuzz::check_message(difference, 2000);
   if (!tumblex::app::first_trace_difference(a, a, "A.jsonl", "A.jsonl").empty()) std::abort();
   return 0;
 }
