@@ -28,6 +28,21 @@ void WebHost::handle_events() {
   show_readout();
 }
 
+void WebHost::set_paused(bool paused) {
+  if (paused == core_.host_paused()) return;
+  if (paused) {
+    paused_watch_ = watch_ != nullptr && !watch_->paused();
+    if (paused_watch_) watch_->command(WatchCommand::pause_resume, page::real_now());
+    core_.set_host_paused(true);
+    return;
+  }
+  // The host's going on first shifts the clock by the pause; going on from the
+  // clock's own pause then ties it to real time anew where it stands.
+  core_.set_host_paused(false);
+  if (paused_watch_) watch_->command(WatchCommand::pause_resume, page::real_now());
+  paused_watch_ = false;
+}
+
 void WebHost::show_readout() {
   if (watch_ == nullptr) return;
   // A few times a second, or at once when the clock's state changed.

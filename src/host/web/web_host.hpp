@@ -48,7 +48,9 @@ class WebHost final : private RealTimePlatform {
   void key_pressed(const device::KeyPress& press, double time) { core_.key_pressed(press, time); }
   const RealTimePacer& pacer() const { return core_.pacer(); }
   // The page's pause: virtual time stands still and no press reaches the game.
-  void set_paused(bool paused) { core_.set_host_paused(paused); }
+  // A watched replay also pauses on its own clock, unless its viewer had
+  // paused it already, so that its readout says so.
+  void set_paused(bool paused);
 
  private:
   double real_now() override;
@@ -66,7 +68,8 @@ class WebHost final : private RealTimePlatform {
   WatchClock* watch_ = nullptr;
   double readout_at_ = -1.0e9;
   std::uint64_t readout_revision_ = 0;
-  bool in_wait_ = false;  // the page was told of a wait, and no frame has run since
+  bool in_wait_ = false;       // the page was told of a wait, and no frame has run since
+  bool paused_watch_ = false;  // the page's pause paused the watch clock
   std::optional<LiveKeys> live_;
   std::optional<ScriptKeys> script_;
   RealTimeHost core_;
