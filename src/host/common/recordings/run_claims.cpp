@@ -208,6 +208,7 @@ void ClaimsRecorder::hash(std::string_view line) {
   }
 }
 
+// Lines alone may come from anywhere: their numbers are read as the claims reader reads them.
 void ClaimsRecorder::write_line(std::string_view line) {
   if (next_ != nullptr) next_->write_line(line);
   hash(line);
@@ -215,7 +216,7 @@ void ClaimsRecorder::write_line(std::string_view line) {
   if (ev == "\"frame\"") {
     frame_line(line);
   } else if (ev == "\"start\"") {
-    claims_.start = written_whole(json_field(line, "tick"));
+    claims_.start = whole(json_field(line, "tick"));
     last_tick_ = claims_.start.value_or(0);
   } else if (ev == "\"exit\"") {
     exited_ = true;
@@ -231,13 +232,13 @@ void ClaimsRecorder::frame_line(std::string_view line) {
   std::string_view key;
   while (next_json_field(line, pos, field, bad)) {
     if (field.name == "n") {
-      n = written_whole(field.value).value_or(0);
+      n = whole(field.value).value_or(0);
     } else if (field.name == "tick") {
-      tick = written_whole(field.value).value_or(0);
+      tick = whole(field.value).value_or(0);
     } else if (field.name == "key") {
       key = field.value;
     } else if (field.name == "score") {
-      claims_.score = written_whole(field.value).value_or(0);
+      claims_.score = whole(field.value).value_or(0);
     } else if (field.name == "end" && field.value.size() >= 2) {
       claims_.end.assign(field.value.substr(1, field.value.size() - 2));
     }
