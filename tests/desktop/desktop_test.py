@@ -187,7 +187,10 @@ def check_speaker(samples, what, length_slack):
     # o1 f e d#: 262, 262, 630 fast ticks, each followed by 37, 37, 90 of silence.
     for (_, a, b), hz, ticks in zip(tune, (175, 165, 156), (262, 262, 630)):
         f = sc.frequency(samples, a, b)
-        expect(abs(f - hz) < 0.01 * hz, '%s: a note at %.1f Hz, want %d' % (what, f, hz))
+        # The speaker may run up to 2 % off its rate while it catches up with the
+        # game (SpeakerSync's kEarlyRatio, on a busy machine): a wrong note is
+        # further off than that (the next one down is 6 % lower).
+        expect(abs(f - hz) < 0.025 * hz, '%s: a note at %.1f Hz, want %d' % (what, f, hz))
         want = ticks * sc.FAST_TICK
         expect(abs((b - a) - want) <= length_slack(want), '%s: the %d Hz note lasts %.1f ms, '
                'want %.1f' % (what, hz, (b - a) * 1000, want * 1000))
