@@ -114,6 +114,14 @@ class SimulatedPlatform : public RealTimePlatform {
   bool wait_just_ended_ = false;
 };
 
+// A recording's whole text, as the session left it.
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::vector<SimulatedPlatform::Plan> busy_session() {
   std::vector<SimulatedPlatform::Plan> plan = {
       {1.3, {K::character, ' '}}, {2.02, {K::character, 13}}, {2.02, {K::character, ' '}},
@@ -148,10 +156,8 @@ TEST(RealTimeHost, ASessionPlayedLiveReplaysFromItsRecordingToTheSameTrace) {
     EXPECT_GT(platform.presents, 500);
     ASSERT_TRUE(recorder.close(error)) << error;
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto replay = testing::run_script(text.str());
+  const std::string text = file_text(path);
+  auto replay = testing::run_script(text);
   ASSERT_GT(live_trace.lines.size(), 1000u);
   EXPECT_EQ(replay->trace.lines, live_trace.lines);
   std::remove(path.c_str());
@@ -194,11 +200,9 @@ TEST(RealTimeHost, ASessionStoppedAnyMomentReplaysFromItsRecordingToTheSameTrace
     ASSERT_TRUE(stopping.stopped()) << stop;
     ASSERT_TRUE(recorder.end(static_cast<std::uint64_t>(stopping.end_tick())));
     ASSERT_TRUE(recorder.close(error)) << error;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto replay = testing::run_script(text.str());
-    ASSERT_TRUE(replay) << stop << " s:\n" << text.str();
+    const std::string text = file_text(path);
+    auto replay = testing::run_script(text);
+    ASSERT_TRUE(replay) << stop << " s:\n" << text;
     ASSERT_EQ(replay->trace.lines, live_trace.lines) << "stopped at " << stop << " s";
     EXPECT_EQ(live_trace.lines.back(), "{\"ev\":\"stop\",\"reason\":\"end\",\"tick\":" +
                                            std::to_string(stopping.end_tick()) + "}");
@@ -252,10 +256,8 @@ TEST(RealTimeHost, AHostPauseHoldsVirtualTimeAndKeepsPressesFromTheGame) {
   ASSERT_GT(paused.size(), 1000u);
   EXPECT_EQ(paused, unpaused);
   for (const double t : frames) EXPECT_FALSE(t > 13.0 && t < 17.0) << "a frame at " << t << " s";
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto replay = testing::run_script(text.str());
+  const std::string text = file_text(path);
+  auto replay = testing::run_script(text);
   ASSERT_TRUE(replay);
   EXPECT_EQ(replay->trace.lines, paused);
   std::remove(path.c_str());
@@ -324,10 +326,8 @@ TEST(RealTimeHost, ASessionPausedByTheHostReplaysFromItsRecordingToTheSameTrace)
     ASSERT_TRUE(recorder.close(error)) << error;
     frames = platform.frame_times;
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto replay = testing::run_script(text.str());
+  const std::string text = file_text(path);
+  auto replay = testing::run_script(text);
   ASSERT_GT(live_trace.lines.size(), 1000u);
   EXPECT_EQ(replay->trace.lines, live_trace.lines);
   std::remove(path.c_str());
