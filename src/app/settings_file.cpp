@@ -23,6 +23,14 @@ std::string settings_text(std::istream& input) {
   return text;
 }
 
+// A line's setting, without its comment and (on the first line) a byte-order
+// mark; empty when nothing is left of it.
+std::string_view setting_text(std::string_view line, std::uint64_t number) {
+  if (number == 1) line = host::without_byte_order_mark(line);
+  line = line.substr(0, line.find_first_of(";#"));  // a comment
+  return line.find_first_not_of(" \t\r") == std::string_view::npos ? std::string_view() : line;
+}
+
 }  // namespace
 
 std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) const {
@@ -38,9 +46,8 @@ std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) cons
   host::TextLines lines(text);
   for (std::string_view line; lines.next(line);) {
     const std::uint64_t number = lines.number();
-    if (number == 1) line = host::without_byte_order_mark(line);
-    line = line.substr(0, line.find_first_of(";#"));  // a comment
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    line = setting_text(line, number);
+    if (line.empty()) continue;
     // Each line through CLI11's own reading, so that its line is known.
     std::istringstream one{std::string(line)};
     auto items = CLI::ConfigINI::from_config(one);
@@ -79,9 +86,13 @@ std::string page_address_problem(const std::string& url) {
 
 std::string settings_page_address(const std::string& path) {
   std::ifstream input(path);
-  std::string text, found;
-  for (std::uint64_t line = 1; std::getline(input, text); ++line) {
-    std::istringstream one(text);
+  const std::string text = settings_text(input);
+  std::string found;
+  host::TextLines lines(text);
+  for (std::string_view line; lines.next(line);) {
+    line = setting_text(line, lines.number());
+    if (line.empty()) continue;
+    std::istringstream one{std::string(line)};
     std::vector<CLI::ConfigItem> items;
     try {
       items = CLI::ConfigINI().from_config(one);
@@ -91,7 +102,7 @@ std::string settings_page_address(const std::string& path) {
     if (items.size() != 1 || items[0].name != kPageAddressSetting || items[0].inputs.size() != 1)
       continue;
     if (const std::string problem = page_address_problem(items[0].inputs[0]); !problem.empty())
-      throw SettingsLineError{line, problem};
+      throw SettingsLineError{lines.number(), problem};
     found = items[0].inputs[0];
   }
   return found;
